@@ -13,6 +13,7 @@
 #include "options.h"
 #include "../records/record_reader.h"
 #include "../records/streams.h"
+#include "../records/threads.h"
 
 struct CommandContext {
     const Library& library;
@@ -24,6 +25,8 @@ struct CommandContext {
 
     // The command line as a shell would take it back: "ovrin group --csv 'a b.csv'".
     std::string commandLine() const;
+    // The workers of map, group and link: --jobs, or the cores the process may use.
+    unsigned jobs() const { return options.jobs ? options.jobs : usableCores(); }
     // Seconds since the command started.
     double seconds() const;
     // "ovrin: TEXT" and a line end on stderr.

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "command_parts.h"
 #include "text.h"
 #include "../matching/by_code.h"
 #include "../matching/engine.h"
@@ -67,6 +68,15 @@ bool setTruth(Options& o, const std::string& value, std::string* problem) {
     o.truth = value;
     return problem->empty();
 }
+bool setJobs(Options& o, const std::string& value, std::string* problem) {
+    int32_t n;
+    if (!parseInt32(value, &n) || n < 1)
+        *problem = "--jobs needs a number of workers from 1 up, not \"" + value + "\"";
+    else
+        o.jobs = static_cast<unsigned>(n);
+    return problem->empty();
+}
+bool setTimings(Options& o, const std::string&, std::string*) { return o.timings = true; }
 bool setHelp(Options& o, const std::string&, std::string*) { return o.help = true; }
 // The table itself is read with the other settings of people (readSettings).
 bool setNicknames(Options& o, const std::string& value, std::string* problem) {
@@ -171,6 +181,11 @@ const std::vector<OptionRow> kOptions = {
      "the field that holds each record's true entity (in both files of link): after the output, stderr gets "
      "the pairs found, how many of them are true and how many true pairs there are, with pairwise precision, "
      "recall and F1; an empty field is an entity of its own"},
+    {"--jobs", nullptr, RECORDS, "N", "a number of workers", setJobs,
+     "the workers that call the library and compare pairs, each on a core of its own (default: the cores the "
+     "process may use); the output is the same for any N"},
+    {"--timings", nullptr, MATCHING, nullptr, nullptr, setTimings,
+     "after the output, stderr gets the time each stage of the run took, and the number of workers"},
     {"--encoding", nullptr, COMMAND_ANY, "utf-8|cp1252", "a value: utf-8 or cp1252", setEncoding,
      "text is UTF-8, converted to and from Windows-1252 around each call (the default); or the bytes pass as "
      "they are, in the library's own code page"},

@@ -44,6 +44,8 @@ struct Options {
     bool explain = false;                // --explain
     bool oneToOne = false;               // --one-to-one
     bool pairs = false;                  // --pairs: group writes its matched pairs
+    unsigned jobs = 0;     // --jobs: the workers of map, group and link; 0 for the cores the process may use
+    bool timings = false;  // --timings: each stage's time on stderr
     bool help = false;  // --help, -h
 };
 

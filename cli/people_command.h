@@ -33,6 +33,7 @@ struct PersonSettings {
     std::vector<ValueColumn> withColumns;
     PeopleSettings engine;
     std::shared_ptr<const NicknameTable> nicknameFile;
+    StageTimes times;  // with --timings, engine.times points here
 };
 
 // Reads the --with values of the lists into their kinds' forms and says
@@ -42,6 +43,9 @@ void prepareWithValues(const CommandContext& context, const std::vector<PeopleCo
 // EXIT_USAGE after a message when an option is wrong, or when the table of
 // --nicknames FILE cannot be read or is malformed.
 int readSettings(const CommandContext& context, PersonSettings* settings);
+
+// --timings: each stage's time, the whole run's and the workers'.
+void reportTimings(const CommandContext& context, const PersonSettings& settings);
 
 // A matcher with the library's functions; EXIT_USAGE after a message when
 // the library lacks one.

@@ -116,6 +116,7 @@ int runPersonGroup(CommandContext& context, const std::vector<std::string>& word
     int status = readSettings(context, &settings);
     if (status != EXIT_DONE) return status;
     const Options& options = context.options;
+    StageTimes* times = settings.engine.times = options.timings ? &settings.times : nullptr;
     if (options.pairs && options.all)
         return context.usage("--pairs writes pairs, so --all has no records alone to add: give one of the two");
     PersonMatcher matcher;
@@ -126,6 +127,7 @@ int runPersonGroup(CommandContext& context, const std::vector<std::string>& word
     people.list.input = words.size() > 1 ? words[1] : "-";
     status = readPersonList(context, settings.fieldsA, settings.with, &people);
     if (status != EXIT_DONE) return status;
+    markStage(times, "read");
     const NameList& list = people.list;
     StringPool labels;
     std::vector<uint32_t> truthOf;
@@ -133,20 +135,25 @@ int runPersonGroup(CommandContext& context, const std::vector<std::string>& word
     if (!options.truth.empty() && !readTruth(context, list, options.truth, &labels, &truthOf, &problem))
         return context.usage(problem);
     prepareWithValues(context, {&people.columns}, &settings);
+    markStage(times, "values");
     if (!matcher.add(people.columns)) return context.stopped(matcher.error());
+    markStage(times, "words");
     PeopleMatch match;
     settings.engine.keepCandidates = !options.report.empty();
     if (!matchPeople(matcher, MatchScope(), settings.engine, &match)) return context.stopped(matcher.error());
     const PeopleGroups groups = groupPeople(list.records.size(), match.matched, match.model, matcher.copies());
+    markStage(times, "groups");
     RunPicture picture;
     if (!options.report.empty() && !pictureRun(matcher, match, settings.engine, PictureSettings(), &picture))
         return context.stopped(matcher.error());
+    if (!options.report.empty()) markStage(times, "picture");
 
     Warnings warnings(*context.console.err, "ovrin");
     reportProblems(list, warnings);
     const std::vector<std::string> names = comparisonNames(settings.with);
     status = writeOutput(context, list, match, groups, names, warnings);
     if (status != EXIT_DONE) return status;
+    markStage(times, "write");
     warnings.finish();
     const uint64_t recordCount = list.records.size();
     const std::string summary =
@@ -168,5 +175,6 @@ int runPersonGroup(CommandContext& context, const std::vector<std::string>& word
         status = writeReportFile(context, run);
         if (status != EXIT_DONE) return status;
     }
+    reportTimings(context, settings);
     return warnings.count() > 0 ? EXIT_FAULTS : EXIT_DONE;
 }

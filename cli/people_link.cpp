@@ -124,6 +124,7 @@ int runPersonLink(CommandContext& context, const std::vector<std::string>& words
     const Options& options = context.options;
     settings.engine.onePartner = options.best || options.oneToOne;
     settings.engine.refitM = settings.with.empty();
+    StageTimes* times = settings.engine.times = options.timings ? &settings.times : nullptr;
     PersonMatcher matcher;
     status = openPersonMatcher(context, &matcher);
     matcher.setNicknames(settings.engine.nicknames);
@@ -132,8 +133,11 @@ int runPersonLink(CommandContext& context, const std::vector<std::string>& words
     std::vector<uint32_t> truthOf[2];
     status = readBoth(context, words, settings, &link, truthOf);
     if (status != EXIT_DONE) return status;
+    markStage(times, "read");
     prepareWithValues(context, {&link.a.columns, &link.b.columns}, &settings);
+    markStage(times, "values");
     if (!matcher.add(link.a.columns) || !matcher.add(link.b.columns)) return context.stopped(matcher.error());
+    markStage(times, "words");
     MatchScope scope;
     scope.link = true;
     scope.split = link.split = static_cast<uint32_t>(link.a.list.records.size());
@@ -146,7 +150,9 @@ int runPersonLink(CommandContext& context, const std::vector<std::string>& words
     RunPicture picture;
     if (!options.report.empty() && !pictureRun(matcher, match, settings.engine, PictureSettings(), &picture))
         return context.stopped(matcher.error());
+    if (!options.report.empty()) markStage(times, "picture");
     pickPartners(match.model, link.split, bRecords, options.best, options.oneToOne, &match.matched);
+    markStage(times, "partners");
 
     Warnings warnings(*context.console.err, "ovrin");
     reportProblems(link.a.list, warnings);
@@ -160,8 +166,10 @@ int runPersonLink(CommandContext& context, const std::vector<std::string>& words
     const std::vector<std::pair<uint32_t, uint32_t>> written =
         writePairs(context, link, settings, *writer, out, &aMatched);
     if (!out.flush()) return context.lostOutput(out);
+    markStage(times, "write");
     warnings.finish();
     status = finish(context, link, settings, picture, truthOf, written, aMatched, warnings.count());
     if (status != EXIT_DONE) return status;
+    reportTimings(context, settings);
     return warnings.count() > 0 ? EXIT_FAULTS : EXIT_DONE;
 }

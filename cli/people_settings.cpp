@@ -169,7 +169,16 @@ int readSettings(const CommandContext& context, PersonSettings* settings) {
         if (*end || end == options.threshold.c_str() || !(settings->engine.threshold >= 0 && settings->engine.threshold <= 1))
             return context.usage("--threshold takes a probability from 0 to 1, not \"" + options.threshold + "\"");
     }
+    settings->engine.jobs = context.jobs();
     return readNicknames(context, settings);
+}
+
+void reportTimings(const CommandContext& context, const PersonSettings& settings) {
+    if (!context.options.timings) return;
+    std::string text = "timings with " + counted(settings.engine.jobs, "worker", "workers") + ":";
+    for (const StageTimes::Stage& stage : settings.times.stages)
+        text += " " + stage.name + " " + decimals(stage.seconds, 2) + ",";
+    context.message(text + " in all " + decimals(context.seconds(), 2) + " s");
 }
 
 void prepareWithValues(const CommandContext& context, const std::vector<PeopleColumns*>& lists,

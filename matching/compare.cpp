@@ -10,7 +10,7 @@ int levelScore(Level l) { return l == MISSING ? 1 : static_cast<int>(l); }
 
 }  // namespace
 
-bool PersonMatcher::askWordLevel(uint32_t a, uint32_t b, Level* level) {
+bool PersonMatcher::askWordLevel(uint32_t a, uint32_t b, Level* level, PairAsking& asking) const {
     // Most word pairs of a large list's candidates share too few letters
     // to agree at all, which their letters tell without a call; a word and
     // itself or an initial need no call either.
@@ -25,7 +25,7 @@ bool PersonMatcher::askWordLevel(uint32_t a, uint32_t b, Level* level) {
     const bool aFirst = before(a, b);
     uint32_t first = aFirst ? a : b, second = aFirst ? b : a;
     uint8_t known;
-    if (levels_.find(a, b, &known)) return *level = static_cast<Level>(known), true;
+    if (asking.levels.find(a, b, &known)) return *level = static_cast<Level>(known), true;
     answers.lengthA = fa.length;
     answers.lengthB = fb.length;
     const char* aText = wordText(a);
@@ -35,18 +35,18 @@ bool PersonMatcher::askWordLevel(uint32_t a, uint32_t b, Level* level) {
     const char* secondText = aFirst ? bText : aText;
     // The percentage can only raise a level: asked only when the distance
     // leaves the pair below close and the most it can be would raise it.
-    if (!calls_.levenshtein(firstText, facts_[first].length, secondText, facts_[second].length,
+    if (!asking.calls.levenshtein(firstText, facts_[first].length, secondText, facts_[second].length,
                             &answers.distance))
         return false;
     *level = wordLevel(answers);
     answers.guthPercent = guthPercentAtMost(facts_[first].letters, facts_[second].letters);
     if (*level != CLOSE && wordLevel(answers) > *level) {
-        if (!calls_.guth(firstText, facts_[first].length, secondText, facts_[second].length, 2,
+        if (!asking.calls.guth(firstText, facts_[first].length, secondText, facts_[second].length, 2,
                          &answers.guthPercent))
             return false;
         *level = wordLevel(answers);
     }
-    levels_.add(a, b, static_cast<uint8_t>(*level));
+    asking.levels.add(a, b, static_cast<uint8_t>(*level));
     return true;
 }
 
@@ -55,7 +55,7 @@ uint32_t PersonMatcher::codeHoldersOf(uint32_t a, uint32_t b) const {
 }
 
 bool PersonMatcher::nameLevel(const NameWords& an, int aPart, const NameWords& bn, int bPart, Level* level,
-                              uint32_t* holders) {
+                              uint32_t* holders, PairAsking& asking) const {
     *holders = 0;
     const uint32_t* a = an.part[aPart];
     const uint32_t* b = bn.part[bPart];
@@ -76,7 +76,7 @@ bool PersonMatcher::nameLevel(const NameWords& an, int aPart, const NameWords& b
         Level best = DIFFERENT;
         uint32_t bestY = x;
         for (uint32_t j = 0; j < longerCount; ++j) {
-            if (!askWordLevel(x, longer[j], &l)) return false;
+            if (!askWordLevel(x, longer[j], &l, asking)) return false;
             if (l > best) best = l, bestY = longer[j];
             if (best == EXACT) break;
         }
@@ -88,7 +88,7 @@ bool PersonMatcher::nameLevel(const NameWords& an, int aPart, const NameWords& b
     const uint32_t aWhole = an.whole[aPart], bWhole = bn.whole[bPart];
     if (worst < EXACT && (aWhole != kNoWord || bWhole != kNoWord)) {
         uint32_t wholeA = aWhole != kNoWord ? aWhole : a[0], wholeB = bWhole != kNoWord ? bWhole : b[0];
-        if (!askWordLevel(wholeA, wholeB, &l)) return false;
+        if (!askWordLevel(wholeA, wholeB, &l, asking)) return false;
         if (l > worst) {
             worst = l;
             rarest = facts_[wholeA].holders;
@@ -104,15 +104,15 @@ bool PersonMatcher::nameLevel(const NameWords& an, int aPart, const NameWords& b
     return true;
 }
 
-bool PersonMatcher::askValueLevel(uint32_t x, uint32_t y, int field, Level* level) {
+bool PersonMatcher::askValueLevel(uint32_t x, uint32_t y, int field, Level* level, PairAsking& asking) const {
     const uint32_t a = valuesOf(x)[field], b = valuesOf(y)[field];
     *level = valueLevelOf(field, a, b);
     if (kinds_[field] != ValueKind::TEXT || *level != CLOSE) return true;
     // Text: close by the rules of names' words, else different; a long
     // text (an address) only by being equal.
     const uint64_t key = static_cast<uint64_t>(std::min(a, b)) << 32 | std::max(a, b);
-    const auto known = textLevels_.find(key);
-    if (known != textLevels_.end()) return *level = static_cast<Level>(known->second), true;
+    const auto known = asking.textLevels.find(key);
+    if (known != asking.textLevels.end()) return *level = static_cast<Level>(known->second), true;
     const std::string_view first = valueText(std::min(a, b)), second = valueText(std::max(a, b));
     const size_t kLongest = 64;
     WordAnswers answers;
@@ -122,20 +122,20 @@ bool PersonMatcher::askValueLevel(uint32_t x, uint32_t y, int field, Level* leve
     answers.transposed = oneTransposition(first.data(), first.size(), second.data(), second.size());
     *level = DIFFERENT;
     if (first.size() <= kLongest && second.size() <= kLongest) {
-        if (!calls_.levenshtein(first.data(), first.size(), second.data(), second.size(), &answers.distance) ||
-            !calls_.guth(first.data(), first.size(), second.data(), second.size(), 2, &answers.guthPercent))
+        if (!asking.calls.levenshtein(first.data(), first.size(), second.data(), second.size(), &answers.distance) ||
+            !asking.calls.guth(first.data(), first.size(), second.data(), second.size(), 2, &answers.guthPercent))
             return false;
         if (wordLevel(answers) >= CLOSE) *level = CLOSE;
     }
-    textLevels_.emplace(key, static_cast<uint8_t>(*level));
+    asking.textLevels.emplace(key, static_cast<uint8_t>(*level));
     return true;
 }
 
-bool PersonMatcher::compare(Candidate* pair, double atLeast, bool* reached) {
+bool PersonMatcher::compare(Candidate* pair, double atLeast, bool* reached, PairAsking& asking) const {
     Pattern p = 0;
     for (int f = 0; f < withCount_; ++f) {
         Level l;
-        if (!askValueLevel(pair->x, pair->y, f, &l)) return false;
+        if (!askValueLevel(pair->x, pair->y, f, &l, asking)) return false;
         p = withLevel(p, kNameComparisons + f, l);
         pair->rarity[f] = l == EXACT ? Candidate::eighths(valueRarity(pair->x, f)) : 0;
     }
@@ -157,23 +157,23 @@ bool PersonMatcher::compare(Candidate* pair, double atLeast, bool* reached) {
     Level given, surname, g2 = MISSING, s2 = MISSING;
     uint32_t givenHolders, surnameHolders, g2Holders = 0, s2Holders = 0;
     bool crosswiseAsked = false;
-    if (!nameLevel(x, 0, y, 0, &given, &givenHolders)) return false;
+    if (!nameLevel(x, 0, y, 0, &given, &givenHolders, asking)) return false;
     if (bounded) {
         const bool straightShort = values + model_->nameWeight(0, given, givenHolders) + most.surname < atLeast;
         if (straightShort && values + most.crosswise() < atLeast) return *reached = false, true;
         if (straightShort) {
             // Only crosswise can the pair still reach the weight: asked
             // first, each comparison narrowing the bound.
-            if (!nameLevel(x, 0, y, 1, &g2, &g2Holders)) return false;
+            if (!nameLevel(x, 0, y, 1, &g2, &g2Holders, asking)) return false;
             for (int c = 0; c < kNameComparisons; ++c) most.givenSurname[c] = model_->nameWeight(c, g2, g2Holders);
             if (values + most.crosswise() < atLeast) return *reached = false, true;
-            if (!nameLevel(x, 1, y, 0, &s2, &s2Holders)) return false;
+            if (!nameLevel(x, 1, y, 0, &s2, &s2Holders, asking)) return false;
             for (int c = 0; c < kNameComparisons; ++c) most.surnameGiven[c] = model_->nameWeight(c, s2, s2Holders);
             if (values + most.crosswise() < atLeast) return *reached = false, true;
             crosswiseAsked = true;
         }
     }
-    if (!nameLevel(x, 1, y, 1, &surname, &surnameHolders)) return false;
+    if (!nameLevel(x, 1, y, 1, &surname, &surnameHolders, asking)) return false;
     pair->crosswise = false;
     // Given name and surname swapped in one record: compared crosswise,
     // kept when that agrees better. Names that agree closely as they
@@ -184,7 +184,7 @@ bool PersonMatcher::compare(Candidate* pair, double atLeast, bool* reached) {
             if (values + std::max(straight, most.crosswise()) < atLeast) return *reached = false, true;
         }
         if (!crosswiseAsked &&
-            (!nameLevel(x, 0, y, 1, &g2, &g2Holders) || !nameLevel(x, 1, y, 0, &s2, &s2Holders)))
+            (!nameLevel(x, 0, y, 1, &g2, &g2Holders, asking) || !nameLevel(x, 1, y, 0, &s2, &s2Holders, asking)))
             return false;
         if (levelScore(g2) + levelScore(s2) > levelScore(given) + levelScore(surname)) {
             // Which of the two counts as the surname is a matter of which

@@ -74,11 +74,14 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     // otherwise hold a key too many for all its pairs to be made.
     if (!scope.link || (split > 0 && split < matcher.records())) {
         matcher.markCopies(split);
+        markStage(settings.times, "copies");
         matcher.candidates(split, scope.sameFile, settings.bounds, &found);
+        markStage(settings.times, "candidates");
     }
     out->candidates = found.count();
     out->matched.clear();
     if (!setUpModel(matcher, split, kRandomPairs, &out->model)) return false;
+    markStage(settings.times, "model");
     const uint64_t others = split ? matcher.records() - split : matcher.records() - 1;
     // Without partners each pair is scored on its own, and as the prior is
     // fitted below, the pairs it may lift over the threshold are scored
@@ -88,7 +91,8 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     const double atLeast = settings.onePartner ? partnerWeightToReach(others, settings.threshold)
                                                : weightToReach(out->model, settings.threshold) - kShareBits;
     std::vector<Candidate> reached;
-    if (!scoreCandidates(matcher, found, atLeast, &reached)) return false;
+    if (!scoreCandidates(matcher, found, atLeast, &reached, settings.jobs)) return false;
+    markStage(settings.times, "scoring");
     if (settings.keepCandidates) out->found = std::move(found);
     found = CandidatePairs();
     const double n = static_cast<double>(split ? matcher.records() : matcher.distinctRecords());
@@ -98,6 +102,7 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
         if (matcher.comparisons() > kNameComparisons) fitValueLevels(reached, allPairs, startShare, startShare, true, &out->model);
         if (!scoreAmongRivals(matcher, reached, others, split, settings, out)) return false;
         addCopiesOfPairs(matcher.copies(), split, &out->partners, &out->matched);
+        markStage(settings.times, "rivals");
         return true;
     }
     // m first at the set prior, then the prior with m held: fitted
@@ -109,6 +114,7 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     for (const Candidate& pair : reached)
         if (pairScore(out->model, nullptr, pair) >= settings.threshold) out->matched.push_back(pair);
     if (scope.link) addCopiesOfPairs(matcher.copies(), split, nullptr, &out->matched);
+    markStage(settings.times, "fit");
     return true;
 }
 

@@ -47,6 +47,7 @@
 #include "person_matcher.h"
 #include "prepare.h"
 #include "run_picture.h"
+#include "stage_times.h"
 
 // Which pairs a run looks at: the records of one list among themselves
 // (group), or those of A, below `split`, with those of B from it on (link).
@@ -71,6 +72,10 @@ struct PeopleSettings {
     // Given names and their nicknames (nicknames.h), owned by the caller;
     // null for none.
     const NicknameTable* nicknames = nullptr;
+    // The time of each stage, when not null (--timings).
+    StageTimes* times = nullptr;
+    // The workers that compare pairs, each with its own calls and answers.
+    unsigned jobs = 1;
 };
 
 struct PeopleMatch {

@@ -63,13 +63,24 @@ struct NameWords {
     uint32_t whole[2];
 };
 
+// What one thread asks of the library while it compares pairs, and the
+// answers it keeps: the matcher's own, and one for each worker of a
+// parallel stage, so that workers share nothing they write.
+struct PairAsking {
+    MatchCalls calls;
+    WordPairLevels levels;  // of word pairs asked lately
+    // The levels of pairs of text values asked of the library, by their
+    // numbers (the smaller in the high half).
+    std::unordered_map<uint64_t, uint8_t> textLevels;
+};
+
 class PersonMatcher {
 public:
     // Double Metaphone codes of up to kCodeLength letters: long enough
     // that a code tells names apart, where its usual four would not.
     static const int32_t kCodeLength = 8;
     void open(const Library& library, const MatchFunctions& functions) {
-        calls_.open(library, functions, KeyKind::DMETAPHONE, kCodeLength);
+        asking_.calls.open(library, functions, KeyKind::DMETAPHONE, kCodeLength);
     }
     // The given names and nicknames that agree as ALIKE (null: none);
     // set before the first add, and outliving the matcher.
@@ -104,7 +115,25 @@ public:
     // it false, leaving the pattern unset, when the pair cannot weigh
     // `atLeast` (from what its --with values, the words the two records
     // hold alike and their codes' holders allow), else true.
-    bool compare(Candidate* pair, double atLeast = 0, bool* reached = nullptr);
+    bool compare(Candidate* pair, double atLeast = 0, bool* reached = nullptr) {
+        return compare(pair, atLeast, reached, asking_);
+    }
+    // The same with a worker's own calls and answers: any number of
+    // threads may compare at once, each with its own PairAsking.
+    bool compare(Candidate* pair, double atLeast, bool* reached, PairAsking& asking) const;
+    // A worker's PairAsking: the library's functions as the matcher's own.
+    PairAsking newAsking() const {
+        PairAsking asking;
+        asking.calls = asking_.calls;
+        asking.levels.reserveFor(records());
+        return asking;
+    }
+    // The matcher's own, for a stage that runs on the calling thread.
+    PairAsking& asking() { return asking_; }
+    // Takes the error answer that stopped a worker as the matcher's.
+    void keepError(const std::string& error) {
+        if (error_.empty()) error_ = error;
+    }
     // Under the model set by setModel: false when the pair of x and y
     // cannot weigh `atLeast`, from their --with values and their bound
     // lines alone (cheaper than compare and looser for records of several
@@ -144,14 +173,14 @@ public:
     }
     // The levels of the first words' pairs of x and y, straight and
     // crosswise, looked up if the pair passes its first bound.
-    __attribute__((always_inline)) void prefetchLevels(uint32_t x, uint32_t y) const {
+    __attribute__((always_inline)) void prefetchLevels(uint32_t x, uint32_t y, const PairAsking& asking) const {
         if (recordBounds_.empty()) return;
         const RecordBound& a = recordBounds_[x];
         const RecordBound& b = recordBounds_[y];
         for (int p = 0; p < kParts; ++p)
             for (int q = 0; q < kParts; ++q)
                 if (a.word[p] != kNoWord && b.word[q] != kNoWord && a.word[p] != b.word[q])
-                    levels_.prefetch(a.word[p], b.word[q]);
+                    asking.levels.prefetch(a.word[p], b.word[q]);
     }
     // Readies compare's bounds for `model`, which must outlive the matcher's
     // use of them.
@@ -171,7 +200,7 @@ public:
     // The chance that two records drawn at random (one of A and one of B)
     // hold one value of a --with field, both holding one.
     double exactValueShare(int field, uint32_t split) const;
-    const std::string& error() const { return calls_.error(); }
+    const std::string& error() const { return error_.empty() ? asking_.calls.error() : error_; }
     // For a record below `split` (of A) whose name lacks its given names or
     // its surnames and has one word in the other part: the sum of the
     // ratios 2^weight / `others` of the records from `split` on (of B)
@@ -210,7 +239,7 @@ private:
     }
     // The level of two words, from what is known of them or else the
     // library's answers; false on an error answer.
-    bool askWordLevel(uint32_t a, uint32_t b, Level* level);
+    bool askWordLevel(uint32_t a, uint32_t b, Level* level, PairAsking& asking) const;
     // The highest level two words can reach without asking the library:
     // EXACT for a word and itself, the level of an initial, ALIKE for a
     // nickname (all three the level itself), else from
@@ -218,7 +247,8 @@ private:
     Level wordPairBound(uint32_t a, uint32_t b, bool* codesAgree) const;
     // The records holding a word of the code of `a` or of `b`, the larger.
     uint32_t codeHoldersOf(uint32_t a, uint32_t b) const;
-    bool nameLevel(const NameWords& a, int aPart, const NameWords& b, int bPart, Level* level, uint32_t* holders);
+    bool nameLevel(const NameWords& a, int aPart, const NameWords& b, int bPart, Level* level, uint32_t* holders,
+                   PairAsking& asking) const;
     // The highest level part `aPart` of a and `bPart` of b can reach
     // without asking the library (MISSING when either is empty).
     Level partLevelAtMost(const NameWords& a, int aPart, const NameWords& b, int bPart) const;
@@ -239,7 +269,7 @@ private:
     }
     // The level of the values of x and y in a field; false on an error
     // answer.
-    bool askValueLevel(uint32_t x, uint32_t y, int field, Level* level);
+    bool askValueLevel(uint32_t x, uint32_t y, int field, Level* level, PairAsking& asking) const;
     // What the value of `record` in a field adds to its exact agreement's
     // weight, under the model.
     double valueRarity(uint32_t record, int field) const {
@@ -277,7 +307,8 @@ private:
         return false;
     }
 
-    MatchCalls calls_;
+    PairAsking asking_;  // the matcher's own, for the stages it runs alone
+    std::string error_;  // a worker's error answer (keepError)
     std::vector<uint32_t> copyOf_;  // per record, when markCopies was asked
     const NicknameTable* nicknames_ = nullptr;
     // Per word, from nickStart_[w] to nickStart_[w + 1]: the names of the
@@ -292,7 +323,6 @@ private:
     std::vector<uint32_t> holdersFrom_;
     uint32_t splitFrom_ = UINT32_MAX;
     std::vector<uint32_t> codeHolders_;  // per code: the records whose name holds a word of it as its first
-    WordPairLevels levels_;            // of word pairs asked lately
     // Per word, per name comparison, under the model: an exact agreement
     // on it, and the most that a near miss of it weighs (by its code's
     // holders).
@@ -384,9 +414,6 @@ private:
     // under the model what agreeing on it adds (FsModel::valueRarity).
     std::vector<std::vector<uint32_t>> valueHolders_;
     std::vector<std::vector<float>> valueRarity_;
-    // The levels of pairs of text values asked of the library, by their
-    // numbers (the smaller in the high half).
-    std::unordered_map<uint64_t, uint8_t> textLevels_;
 };
 
 // The comparisons' names for --explain: "given", "surname", then the

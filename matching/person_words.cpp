@@ -70,7 +70,7 @@ bool PersonMatcher::add(const PeopleColumns& people) {
     std::vector<uint32_t> groups;
     for (; coded_ < facts_.size(); ++coded_) {
         const uint32_t id = static_cast<uint32_t>(coded_);
-        if (!calls_.codes(words_.data(id), words_.size(id), &first, &second)) return false;
+        if (!asking_.calls.codes(words_.data(id), words_.size(id), &first, &second)) return false;
         WordFacts& f = facts_[id];
         f.length = static_cast<uint32_t>(words_.size(id));
         f.first = f.length ? words_.data(id)[0] : 0;
@@ -100,7 +100,7 @@ bool PersonMatcher::add(const PeopleColumns& people) {
             if (code != kNoWord) ++codeHolders_[code];
     }
     for (WordFacts& f : facts_) f.codeHolders = f.code[0] == kNoWord ? 0 : codeHolders_[f.code[0]];
-    levels_.reserveFor(records());
+    asking_.levels.reserveFor(records());
     rankWords();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "scoring.h"
 
+#include "../records/threads.h"
+
 namespace {
 
 // The pipeline's steps, some candidates apart: the record's bound line
@@ -10,37 +12,41 @@ const uint64_t kApart = 4, kBounded = 2 * kApart, kPlaced = kBounded + kApart, k
                kCompared = kWorded + kApart, kRing = 32;
 static_assert(kCompared < kRing, "a candidate's slot outlives its steps");
 
+// A worker's share of the candidates: about this many pairs, in runs of
+// whole records so that its pairs are a contiguous part of the output.
+const uint64_t kChunkPairs = 1 << 16;
+
 // Compares a pair that may reach `atLeast`, keeping it when it does.
-bool compareAndKeep(PersonMatcher& matcher, uint32_t x, uint32_t y, double atLeast, std::vector<Candidate>* reached) {
+bool compareAndKeep(const PersonMatcher& matcher, PairAsking& asking, uint32_t x, uint32_t y, double atLeast,
+                    std::vector<Candidate>* reached) {
     Candidate pair;
     pair.x = x;
     pair.y = y;
     bool reaches;
-    if (!matcher.compare(&pair, atLeast, &reaches)) return false;
+    if (!matcher.compare(&pair, atLeast, &reaches, asking)) return false;
     if (reaches) reached->push_back(pair);
     return true;
 }
 
-}  // namespace
-
-bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
-                     std::vector<Candidate>* reached) {
-    const uint64_t total = found.count();
+// The pipeline over the candidates of records `from` to `to`.
+bool scoreRecords(const PersonMatcher& matcher, PairAsking& asking, const CandidatePairs& found, uint32_t from,
+                  uint32_t to, double atLeast, std::vector<Candidate>* reached) {
+    const uint64_t first = found.start[from], total = found.start[to] - first;
     struct Slot {
         uint32_t x, y;
         bool mayReach;
     } ring[kRing];
-    uint32_t x = 0;
+    uint32_t x = from;
     for (uint64_t i = 0; i < total + kCompared; ++i) {
         if (i >= kCompared) {
             const Slot& slot = ring[(i - kCompared) % kRing];
-            if (slot.mayReach && !compareAndKeep(matcher, slot.x, slot.y, atLeast, reached)) return false;
+            if (slot.mayReach && !compareAndKeep(matcher, asking, slot.x, slot.y, atLeast, reached)) return false;
         }
         if (i >= kWorded && i - kWorded < total) {
             const Slot& slot = ring[(i - kWorded) % kRing];
             if (slot.mayReach) {
                 matcher.prefetch(slot.y, 3);
-                matcher.prefetchLevels(slot.x, slot.y);
+                matcher.prefetchLevels(slot.x, slot.y, asking);
             }
         }
         if (i >= kPlaced && i - kPlaced < total) {
@@ -53,10 +59,42 @@ bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double
             if (slot.mayReach) matcher.prefetch(slot.y, 1);
         }
         if (i < total) {
-            while (found.start[x + 1] <= i) ++x;
-            ring[i % kRing] = {x, found.partners[i], false};
-            matcher.prefetch(found.partners[i], 0);
+            while (found.start[x + 1] <= first + i) ++x;
+            ring[i % kRing] = {x, found.partners[first + i], false};
+            matcher.prefetch(found.partners[first + i], 0);
         }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
+                     std::vector<Candidate>* reached, unsigned jobs) {
+    const uint32_t records = found.start.empty() ? 0 : static_cast<uint32_t>(found.start.size() - 1);
+    if (jobs <= 1) return scoreRecords(matcher, matcher.asking(), found, 0, records, atLeast, reached);
+    // Chunks of whole records, each scored by whichever worker is free
+    // into a list of its own; the lists joined in order are what one
+    // worker finds.
+    std::vector<uint32_t> starts{0};
+    for (uint32_t r = 0; r < records; ++r)
+        if (found.start[r + 1] - found.start[starts.back()] >= kChunkPairs) starts.push_back(r + 1);
+    if (starts.back() != records) starts.push_back(records);
+    const size_t chunks = starts.size() - 1;
+    std::vector<std::vector<Candidate>> kept(chunks);
+    std::vector<std::string> errors(chunks);
+    std::vector<PairAsking> askings;
+    for (unsigned w = 0; w < jobs; ++w) askings.push_back(matcher.newAsking());
+    forEachChunk(jobs, chunks, [&](size_t c, unsigned worker) {
+        PairAsking& asking = askings[worker];
+        if (!scoreRecords(matcher, asking, found, starts[c], starts[c + 1], atLeast, &kept[c]))
+            errors[c] = asking.calls.error();
+    });
+    for (size_t c = 0; c < chunks; ++c) {
+        // The first chunk in order that stopped: the error one worker meets.
+        if (!errors[c].empty()) return matcher.keepError(errors[c]), false;
+        reached->insert(reached->end(), kept[c].begin(), kept[c].end());
+        std::vector<Candidate>().swap(kept[c]);
     }
     return true;
 }
@@ -66,7 +104,7 @@ bool scoreCandidatesPlainly(PersonMatcher& matcher, const CandidatePairs& found,
     for (uint32_t x = 0; x + 1 < found.start.size(); ++x)
         for (uint64_t i = found.start[x]; i < found.start[x + 1]; ++i)
             if (matcher.mayReach(x, found.partners[i], atLeast) &&
-                !compareAndKeep(matcher, x, found.partners[i], atLeast, reached))
+                !compareAndKeep(matcher, matcher.asking(), x, found.partners[i], atLeast, reached))
                 return false;
     return true;
 }

@@ -12,9 +12,11 @@
 // candidate's other record is anywhere in memory, and waiting for it was
 // most of the time of a large list, so the candidates go through a
 // pipeline of steps some places apart, each asking the processor for what
-// the next one reads.
+// the next one reads. With more than one job the records' candidates are
+// shared out in chunks among that many workers, and the answer is the
+// same.
 bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
-                     std::vector<Candidate>* reached);
+                     std::vector<Candidate>* reached, unsigned jobs = 1);
 // The same as one plain loop, a pair at a time: what the pipeline must
 // give, for the tests to hold it to.
 bool scoreCandidatesPlainly(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,

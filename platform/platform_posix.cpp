@@ -64,8 +64,11 @@ static_assert(sizeof(Header) <= kHeaderBytes, "the header fits its room");
 struct FreeBlock {
     FreeBlock* next;
 };
-FreeBlock* kept[kClasses + 1];
-int keptCount[kClasses + 1];
+// Each thread keeps its own blocks: threads that call the library at once
+// share no list. A block released on another thread than took it joins
+// that thread's list, which is as good.
+thread_local FreeBlock* kept[kClasses + 1];
+thread_local int keptCount[kClasses + 1];
 
 void* allocate(UINT flags, SIZE_T bytes) {
     if (heapWatch && heapWatch->refuse()) return nullptr;

@@ -4,6 +4,7 @@
 // OVRIN_DLL names the DLL; by default the one the mingw32 build made.
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "../../host/library.h"
 #include "emulated_dll.h"
@@ -11,6 +12,21 @@
 namespace {
 
 EmulatedDll dll;
+// The emulator is one machine: the command's workers take turns in it.
+std::mutex machine;
+
+int32_t lockedExtender2(uintptr_t unused1, uintptr_t unused2, uintptr_t hostContext, int32_t functionNumber,
+                        HostReturnCallback returnCallback, uintptr_t hostRecord, uintptr_t unused3, void* args,
+                        int32_t argCount, HostValue* resultValue) {
+    std::lock_guard<std::mutex> hold(machine);
+    return emulatedExtender2(unused1, unused2, hostContext, functionNumber, returnCallback, hostRecord, unused3, args,
+                             argCount, resultValue);
+}
+
+int32_t lockedExtenderQuery(int32_t queryCode, void* buffer, int32_t length) {
+    std::lock_guard<std::mutex> hold(machine);
+    return emulatedExtenderQuery(queryCode, buffer, length);
+}
 
 // A fault seen in the DLL (a write past a buffer, a wrong stack on return)
 // ends the program with its own status, whatever the command answered.
@@ -34,7 +50,7 @@ bool openLibrary(const char* dllPath, Library* library, std::string* error) {
         EmulatedDll::current = &dll;
         std::atexit(reportFaults);
     }
-    library->call = emulatedExtender2;
-    library->query = emulatedExtenderQuery;
+    library->call = lockedExtender2;
+    library->query = lockedExtenderQuery;
     return true;
 }
