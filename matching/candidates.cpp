@@ -5,6 +5,7 @@
 
 #include "../records/bucket_index.h"
 #include "../records/radix_sort.h"
+#include "../records/threads.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ const uint32_t kCodePairWords = 2;
 // Where the nickname table's names are numbered in code pair keys: above
 // the codes' numbers.
 const uint64_t kNicknameCodes = 1ull << 30;
+// The records of a worker's share of keys to make or pairs to sort.
+const size_t kChunkRecords = 1 << 14;
 // Record numbers in pairs and in runs of one key.
 const uint64_t kRecordBits = 0xFFFFFFFFull;
 
@@ -31,30 +34,37 @@ uint64_t PersonMatcher::firstLetters(uint32_t word) const {
     return static_cast<uint64_t>(text[0]) << 8 | text[1];
 }
 
-void PersonMatcher::nameOrders(LargeVector<uint32_t> ranks[2]) const {
+void PersonMatcher::nameOrders(LargeVector<uint32_t> ranks[2], unsigned jobs) const {
     // Each word's place among the words in alphabetical order and in the
     // order of the words read backwards; a name's place is that of its
-    // surname, then of its given name (each part as one word).
+    // surname, then of its given name (each part as one word). The two
+    // orders are made apart, by two workers when there are two.
     const uint32_t wordCount = words_.count();
-    std::vector<uint32_t> byText(wordCount), wordRank[2];
-    std::vector<std::string> reversed(wordCount);
-    for (uint32_t w = 0; w < wordCount; ++w) reversed[w].assign(words_.data(w), words_.size(w));
-    for (std::string& text : reversed) std::reverse(text.begin(), text.end());
-    // Forwards, the words' alphabetical places are known (rankWords).
-    wordRank[0].resize(wordCount);
-    for (uint32_t w = 0; w < wordCount; ++w) wordRank[0][w] = textRank_[w] + 1;
-    for (uint32_t w = 0; w < wordCount; ++w) byText[w] = w;
-    std::sort(byText.begin(), byText.end(), [&](uint32_t a, uint32_t b) { return reversed[a] < reversed[b]; });
-    wordRank[1].resize(wordCount);
-    for (uint32_t place = 0; place < wordCount; ++place) wordRank[1][byText[place]] = place + 1;
-    for (int o = 0; o < 2; ++o) {
+    auto wordRanks = [&](int o, std::vector<uint32_t>* wordRank) {
+        wordRank->resize(wordCount);
+        if (o == 0) {
+            // Forwards, the words' alphabetical places are known (rankWords).
+            for (uint32_t w = 0; w < wordCount; ++w) (*wordRank)[w] = textRank_[w] + 1;
+            return;
+        }
+        std::vector<uint32_t> byText(wordCount);
+        std::vector<std::string> reversed(wordCount);
+        for (uint32_t w = 0; w < wordCount; ++w) reversed[w].assign(words_.data(w), words_.size(w));
+        for (std::string& text : reversed) std::reverse(text.begin(), text.end());
+        for (uint32_t w = 0; w < wordCount; ++w) byText[w] = w;
+        std::sort(byText.begin(), byText.end(), [&](uint32_t a, uint32_t b) { return reversed[a] < reversed[b]; });
+        for (uint32_t place = 0; place < wordCount; ++place) (*wordRank)[byText[place]] = place + 1;
+    };
+    forEachChunk(jobs, 2, [&](size_t o, unsigned) {
+        std::vector<uint32_t> wordRank;
+        wordRanks(static_cast<int>(o), &wordRank);
         LargeVector<std::pair<uint64_t, uint32_t>> order(records());
         for (uint32_t r = 0; r < records(); ++r) {
             const NameWords n = nameOf(r);
             uint64_t part[2];
             for (int p = 0; p < kParts; ++p) {
                 uint32_t w = n.whole[p] != kNoWord ? n.whole[p] : n.count[p] ? n.part[p][0] : kNoWord;
-                part[p] = w == kNoWord ? 0 : wordRank[o][w];
+                part[p] = w == kNoWord ? 0 : wordRank[w];
             }
             // Forwards the surname leads; backwards the given name's end does.
             order[r] = {o == 0 ? part[1] << 32 | part[0] : part[0] << 32 | part[1], r};
@@ -62,7 +72,7 @@ void PersonMatcher::nameOrders(LargeVector<uint32_t> ranks[2]) const {
         sortByKey(&order);
         ranks[o].resize(records());
         for (uint32_t place = 0; place < records(); ++place) ranks[o][order[place].second] = place;
-    }
+    });
 }
 
 void PersonMatcher::addKeys(uint32_t r, std::string& letters, KeyEntries* entries) const {
@@ -129,23 +139,44 @@ void PersonMatcher::addKeys(uint32_t r, std::string& letters, KeyEntries* entrie
     }
 }
 
-void PersonMatcher::keyEntries(KeyEntries* entries) const {
-    // Reserved at the most there can be: growing by doubling would copy
-    // and touch twice the memory.
-    size_t most = 0;
-    for (uint32_t r = 0; r < records(); ++r) {
-        const NameWords n = nameOf(r);
-        const size_t words = n.count[0] + n.count[1];
-        uint32_t names = 0;
-        for (uint32_t i = 0; nicknames_ && i < std::min(n.count[0], kCodePairWords); ++i)
-            names += nickStart_[n.part[0][i] + 1] - nickStart_[n.part[0][i]];
-        most += words + (std::min(n.count[0], kCodePairWords) + names) * std::min(n.count[1], kCodePairWords) + 1 +
-                static_cast<size_t>(withCount_) * std::max<size_t>(words, 1);
+void PersonMatcher::keyEntries(KeyEntries* entries, unsigned jobs) const {
+    const uint32_t n = static_cast<uint32_t>(records());
+    if (jobs > 1) {
+        // Each chunk of records keys its own list, and the lists joined in
+        // order are the one list one worker makes.
+        const size_t chunks = (n + kChunkRecords - 1) / kChunkRecords;
+        std::vector<KeyEntries> parts(chunks);
+        forEachChunk(jobs, chunks, [&](size_t c, unsigned) {
+            std::string letters;
+            const uint32_t end = static_cast<uint32_t>(std::min<size_t>(n, (c + 1) * kChunkRecords));
+            for (uint32_t r = static_cast<uint32_t>(c * kChunkRecords); r < end; ++r)
+                if (copyOf(r) == r) addKeys(r, letters, &parts[c]);
+        });
+        size_t total = 0;
+        for (const KeyEntries& part : parts) total += part.size();
+        entries->reserve(total);
+        for (KeyEntries& part : parts) {
+            entries->insert(entries->end(), part.begin(), part.end());
+            KeyEntries().swap(part);
+        }
+    } else {
+        // Reserved at the most there can be: growing by doubling would copy
+        // and touch twice the memory.
+        size_t most = 0;
+        for (uint32_t r = 0; r < n; ++r) {
+            const NameWords name = nameOf(r);
+            const size_t words = name.count[0] + name.count[1];
+            uint32_t names = 0;
+            for (uint32_t i = 0; nicknames_ && i < std::min(name.count[0], kCodePairWords); ++i)
+                names += nickStart_[name.part[0][i] + 1] - nickStart_[name.part[0][i]];
+            most += words + (std::min(name.count[0], kCodePairWords) + names) * std::min(name.count[1], kCodePairWords) +
+                    1 + static_cast<size_t>(withCount_) * std::max<size_t>(words, 1);
+        }
+        entries->reserve(most);
+        std::string letters;
+        for (uint32_t r = 0; r < n; ++r)
+            if (copyOf(r) == r) addKeys(r, letters, entries);
     }
-    entries->reserve(most);
-    std::string letters;
-    for (uint32_t r = 0; r < records(); ++r)
-        if (copyOf(r) == r) addKeys(r, letters, entries);
     // Stable by key: each key's records stay in their order, once each
     // after the unique below.
     sortByKey(entries);
@@ -153,82 +184,106 @@ void PersonMatcher::keyEntries(KeyEntries* entries) const {
 }
 
 void PersonMatcher::pairsOfKeys(const KeyEntries& entries, uint32_t split, bool sameFile,
-                                const CandidateBounds& bounds, LargeVector<uint64_t>* found) const {
+                                const CandidateBounds& bounds, unsigned jobs,
+                                std::vector<LargeVector<uint64_t>>* found) const {
     LargeVector<uint32_t> ranks[2];
-    nameOrders(ranks);
+    nameOrders(ranks, jobs);
     // A key read as a sorted neighbourhood rather than in all its pairs.
     auto windowed = [&bounds](uint64_t key, uint64_t holders) {
         return holders > bounds.blockLimit || (key & kStartsKey) == kStartsKey;
     };
-    {
+    auto runEnd = [&](size_t from) {
+        size_t to = from;
+        while (to < entries.size() && entries[to].first == entries[from].first) ++to;
+        return to;
+    };
+    // Runs of whole keys, about as many entries each; one part of pairs
+    // each, in any order (candidates sorts them by record).
+    std::vector<size_t> starts{0};
+    const size_t perChunk = jobs > 1 ? std::max<size_t>(entries.size() / (16 * jobs), 1) : entries.size();
+    while (starts.back() < entries.size()) {
+        size_t to = std::min(entries.size(), starts.back() + perChunk);
+        while (to < entries.size() && entries[to].first == entries[to - 1].first) ++to;
+        starts.push_back(to);
+    }
+    found->assign(starts.size() - 1, LargeVector<uint64_t>());
+    forEachChunk(jobs, starts.size() - 1, [&](size_t c, unsigned) {
+        LargeVector<uint64_t>& part = (*found)[c];
         uint64_t most = 0;
-        for (size_t from = 0, to; from < entries.size(); from = to) {
-            for (to = from; to < entries.size() && entries[to].first == entries[from].first; ++to) {
-            }
+        for (size_t from = starts[c], to; from < starts[c + 1]; from = to) {
+            to = runEnd(from);
             const uint64_t k = to - from;
             most += windowed(entries[from].first, k) ? 2 * k * bounds.window : k * (k - 1) / 2;
         }
-        found->reserve(most);
-    }
-    auto pairUp = [&](uint32_t a, uint32_t b) {
-        if (a > b) std::swap(a, b);
-        if (a == b) return;
-        if (split && !(a < split && b >= split)) return;
-        if (sameFile && b - split == a) return;
-        found->push_back(static_cast<uint64_t>(a) << 32 | b);
-    };
-    std::vector<uint32_t> members;
-    for (size_t from = 0, to; from < entries.size(); from = to) {
-        members.clear();
-        for (to = from; to < entries.size() && entries[to].first == entries[from].first; ++to)
-            members.push_back(entries[to].second);
-        if (!windowed(entries[from].first, members.size())) {
-            for (size_t i = 0; i < members.size(); ++i)
-                for (size_t j = i + 1; j < members.size(); ++j) pairUp(members[i], members[j]);
-            continue;
+        part.reserve(most);
+        auto pairUp = [&](uint32_t a, uint32_t b) {
+            if (a > b) std::swap(a, b);
+            if (a == b) return;
+            if (split && !(a < split && b >= split)) return;
+            if (sameFile && b - split == a) return;
+            part.push_back(static_cast<uint64_t>(a) << 32 | b);
+        };
+        std::vector<uint32_t> members;
+        for (size_t from = starts[c], to; from < starts[c + 1]; from = to) {
+            members.clear();
+            for (to = from; to < entries.size() && entries[to].first == entries[from].first; ++to)
+                members.push_back(entries[to].second);
+            if (!windowed(entries[from].first, members.size())) {
+                for (size_t i = 0; i < members.size(); ++i)
+                    for (size_t j = i + 1; j < members.size(); ++j) pairUp(members[i], members[j]);
+                continue;
+            }
+            // Twice: in the order of the names and of the names read from
+            // their ends, so that an error near the start of one name does
+            // not keep its records apart.
+            for (const LargeVector<uint32_t>& rank : ranks) {
+                std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
+                for (size_t i = 0; i < members.size(); ++i)
+                    for (size_t j = i + 1; j < members.size() && j <= i + bounds.window; ++j)
+                        pairUp(members[i], members[j]);
+            }
         }
-        // Twice: in the order of the names and of the names read from
-        // their ends, so that an error near the start of one name does not
-        // keep its records apart.
-        for (const LargeVector<uint32_t>& rank : ranks) {
-            std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
-            for (size_t i = 0; i < members.size(); ++i)
-                for (size_t j = i + 1; j < members.size() && j <= i + bounds.window; ++j)
-                    pairUp(members[i], members[j]);
-        }
-    }
+    });
 }
 
 void PersonMatcher::candidates(uint32_t split, bool sameFile, const CandidateBounds& bounds,
-                               CandidatePairs* pairs) const {
+                               CandidatePairs* pairs, unsigned jobs) const {
     // (key, record) for every key of every record as one number, the key
     // in the high half, then runs of one key (the kinds of key above).
     KeyEntries entries;
-    keyEntries(&entries);
+    keyEntries(&entries, jobs);
     // The pairs as x << 32 | y, then by x: counted, placed, sorted and
     // made unique within each x.
-    LargeVector<uint64_t> found;
-    pairsOfKeys(entries, split, sameFile, bounds, &found);
+    std::vector<LargeVector<uint64_t>> found;
+    pairsOfKeys(entries, split, sameFile, bounds, jobs, &found);
     KeyEntries().swap(entries);
     LargeVector<uint64_t>& start = pairs->start;
     LargeVector<uint32_t>& partners = pairs->partners;
     bucketIndex(records(), [&](auto place) {
-        for (uint64_t pair : found) place(pair >> 32, static_cast<uint32_t>(pair & kRecordBits));
+        for (const LargeVector<uint64_t>& part : found)
+            for (uint64_t pair : part) place(pair >> 32, static_cast<uint32_t>(pair & kRecordBits));
     }, &start, &partners);
-    LargeVector<uint64_t>().swap(found);
-    // Within each record's run: sorted, each partner once, moved down over
-    // the duplicates dropped before it.
+    std::vector<LargeVector<uint64_t>>().swap(found);
+    // Within each record's run: sorted and each partner once, in chunks of
+    // records; then moved down over the duplicates dropped before it.
+    const size_t n = records();
+    std::vector<uint32_t> ends(n);
+    forEachChunk(jobs, (n + kChunkRecords - 1) / kChunkRecords, [&](size_t c, unsigned) {
+        for (size_t r = c * kChunkRecords; r < std::min(n, (c + 1) * kChunkRecords); ++r) {
+            auto first = partners.begin() + static_cast<std::ptrdiff_t>(start[r]);
+            auto last = partners.begin() + static_cast<std::ptrdiff_t>(start[r + 1]);
+            std::sort(first, last);
+            ends[r] = static_cast<uint32_t>(std::unique(first, last) - first);
+        }
+    });
     uint64_t kept = 0;
-    for (size_t r = 0; r < records(); ++r) {
+    for (size_t r = 0; r < n; ++r) {
         auto first = partners.begin() + static_cast<std::ptrdiff_t>(start[r]);
-        auto last = partners.begin() + static_cast<std::ptrdiff_t>(start[r + 1]);
-        std::sort(first, last);
-        last = std::unique(first, last);
         start[r] = kept;
-        kept = static_cast<uint64_t>(std::copy(first, last, partners.begin() + static_cast<std::ptrdiff_t>(kept)) -
+        kept = static_cast<uint64_t>(std::copy(first, first + ends[r], partners.begin() + static_cast<std::ptrdiff_t>(kept)) -
                                      partners.begin());
     }
-    start[records()] = kept;
+    start[n] = kept;
     partners.resize(kept);
 }
 

@@ -75,7 +75,7 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     if (!scope.link || (split > 0 && split < matcher.records())) {
         matcher.markCopies(split);
         markStage(settings.times, "copies");
-        matcher.candidates(split, scope.sameFile, settings.bounds, &found);
+        matcher.candidates(split, scope.sameFile, settings.bounds, &found, settings.jobs);
         markStage(settings.times, "candidates");
     }
     out->candidates = found.count();

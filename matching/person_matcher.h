@@ -109,7 +109,10 @@ public:
     // record below `split` and one from it on (A and B of link), leaving
     // out a record with its own copy when `sameFile` (a file linked with
     // itself).
-    void candidates(uint32_t split, bool sameFile, const CandidateBounds& bounds, CandidatePairs* pairs) const;
+    // With more than one job, its stages are shared out among that many
+    // workers; the pairs are the same.
+    void candidates(uint32_t split, bool sameFile, const CandidateBounds& bounds, CandidatePairs* pairs,
+                    unsigned jobs = 1) const;
     // Fills the pair's pattern with the library's answers; false on an
     // error answer. Given `reached`, under the model set by setModel: sets
     // it false, leaving the pattern unset, when the pair cannot weigh
@@ -279,13 +282,14 @@ private:
     // The stages of candidates(): every (key, record), sorted by key, each
     // once; the keys of one record; the pairs that each key's records make.
     typedef LargeVector<std::pair<uint64_t, uint32_t>> KeyEntries;
-    void keyEntries(KeyEntries* entries) const;
+    void keyEntries(KeyEntries* entries, unsigned jobs) const;
     void addKeys(uint32_t record, std::string& letters, KeyEntries* entries) const;
+    // The pairs come in parts, each from a run of whole keys.
     void pairsOfKeys(const KeyEntries& entries, uint32_t split, bool sameFile, const CandidateBounds& bounds,
-                     LargeVector<uint64_t>* found) const;
+                     unsigned jobs, std::vector<LargeVector<uint64_t>>* found) const;
     // Each record's place in the order of its name (surname first) and in
     // that order read backwards, for the windows of large keys.
-    void nameOrders(LargeVector<uint32_t> ranks[2]) const;
+    void nameOrders(LargeVector<uint32_t> ranks[2], unsigned jobs) const;
 
     // Which of two different words is asked first of Guth's walk, which
     // is not symmetric: the first in alphabetical order, so that the answer
