@@ -80,7 +80,7 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     }
     out->candidates = found.count();
     out->matched.clear();
-    if (!setUpModel(matcher, split, kRandomPairs, &out->model)) return false;
+    if (!setUpModel(matcher, split, kRandomPairs, &out->model, settings.jobs)) return false;
     markStage(settings.times, "model");
     const uint64_t others = split ? matcher.records() - split : matcher.records() - 1;
     // Without partners each pair is scored on its own, and as the prior is

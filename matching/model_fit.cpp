@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../records/threads.h"
+
 namespace {
 
 // m moving less than this at every level has settled: a tenth of a bit at
@@ -18,10 +20,10 @@ const double kRivalBits = 7;
 
 }  // namespace
 
-bool setUpModel(PersonMatcher& matcher, uint32_t split, uint32_t randomPairs, FsModel* model) {
+bool setUpModel(PersonMatcher& matcher, uint32_t split, uint32_t randomPairs, FsModel* model, unsigned jobs) {
     *model = FsModel::start(matcher.levelMasks());
     std::vector<std::vector<uint64_t>> randomLevels;
-    if (!matcher.randomPairLevels(split, randomPairs, &randomLevels)) return false;
+    if (!matcher.randomPairLevels(split, randomPairs, &randomLevels, jobs)) return false;
     setRandomPairLevels(randomLevels, model);
     // A value's exact agreement by chance is known from the values' counts,
     // to the digit, where random pairs see a date shared twice or not at
@@ -203,33 +205,42 @@ double PersonMatcher::codeAgreement(int part) const {
     return counted ? sum / counted : 0;
 }
 
-bool PersonMatcher::randomPairLevels(uint32_t split, uint32_t count, std::vector<std::vector<uint64_t>>* levels) {
+bool PersonMatcher::randomPairLevels(uint32_t split, uint32_t count, std::vector<std::vector<uint64_t>>* levels,
+                                     unsigned jobs) {
     levels->assign(comparisons(), std::vector<uint64_t>(kLevels, 0));
     const uint32_t all = static_cast<uint32_t>(records());
     // Records drawn by their place in an order of their contents, so that
     // the same records in another order give the same draws: each side
     // sorted by a hash of its words' and values' texts. Copies of a record
     // are drawn as the one record they are to the matcher.
+    std::vector<uint64_t> hashes(all);
+    const size_t kChunk = 1 << 16;
+    forEachChunk(jobs, (all + kChunk - 1) / kChunk, [&](size_t c, unsigned) {
+        for (uint32_t r = static_cast<uint32_t>(c * kChunk); r < std::min<size_t>(all, (c + 1) * kChunk); ++r) {
+            uint64_t h = 0xCBF29CE484222325ull;
+            auto mix = [&h](std::string_view text) {
+                for (unsigned char ch : text) h = (h ^ ch) * 0x100000001B3ull;
+                h = (h ^ 0xFF) * 0x100000001B3ull;
+            };
+            // A word by its alphabetical place, which its text alone decides.
+            const NameWords name = nameOf(r);
+            for (int p = 0; p < kParts; ++p)
+                for (uint32_t i = 0; i < name.count[p]; ++i) h = (h ^ textRank_[name.part[p][i]]) * 0x100000001B3ull;
+            h = (h ^ name.count[0]) * 0x100000001B3ull;
+            for (int f = 0; f < withCount_; ++f)
+                mix(valuesOf(r)[f] == kNoWord ? std::string_view() : valueText(valuesOf(r)[f]));
+            hashes[r] = h;
+        }
+    });
     std::vector<std::pair<uint64_t, uint32_t>> order;
     order.reserve(all);
     uint32_t low = 0;
     for (uint32_t r = 0; r < all; ++r) {
         if (copyOf(r) != r) continue;
         low += !split || r < split;
-        uint64_t h = 0xCBF29CE484222325ull;
-        auto mix = [&h](std::string_view text) {
-            for (unsigned char c : text) h = (h ^ c) * 0x100000001B3ull;
-            h = (h ^ 0xFF) * 0x100000001B3ull;
-        };
-        // A word by its alphabetical place, which its text alone decides.
-        const NameWords name = nameOf(r);
-        for (int p = 0; p < kParts; ++p)
-            for (uint32_t i = 0; i < name.count[p]; ++i) h = (h ^ textRank_[name.part[p][i]]) * 0x100000001B3ull;
-        h = (h ^ name.count[0]) * 0x100000001B3ull;
-        for (int f = 0; f < withCount_; ++f)
-            mix(valuesOf(r)[f] == kNoWord ? std::string_view() : valueText(valuesOf(r)[f]));
-        order.push_back({h, r});
+        order.push_back({hashes[r], r});
     }
+    std::vector<uint64_t>().swap(hashes);
     const uint32_t n = static_cast<uint32_t>(order.size());
     const uint32_t high = split ? n - low : n;
     if (low == 0 || high == 0 || n < 2) return true;
@@ -238,8 +249,8 @@ bool PersonMatcher::randomPairLevels(uint32_t split, uint32_t count, std::vector
     const uint64_t possible = split ? static_cast<uint64_t>(low) * high : static_cast<uint64_t>(n) * (n - 1) / 2;
     if (count > possible) count = static_cast<uint32_t>(possible);
     const uint32_t bFrom = split ? low : 0;  // where B's records start in `order`
-    std::sort(order.begin(), order.begin() + low);
-    std::sort(order.begin() + low, order.end());
+    sortInParts(order.begin(), order.begin() + low, jobs);
+    sortInParts(order.begin() + low, order.end(), jobs);
     uint64_t state = 0x5EED;
     auto next = [&state]() {
         uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -247,17 +258,42 @@ bool PersonMatcher::randomPairLevels(uint32_t split, uint32_t count, std::vector
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     };
-    for (uint32_t i = 0; i < count; ++i) {
-        Candidate pair;
-        pair.x = order[next() % low].second;
-        pair.y = order[next() % high + bFrom].second;
-        if (pair.x == pair.y) continue;
-        if (pair.x > pair.y) std::swap(pair.x, pair.y);
-        if (!compare(&pair)) return false;
-        for (int c = 0; c < comparisons(); ++c) {
-            Level l = levelAt(pair.pattern, c);
-            if (l != MISSING) ++(*levels)[c][l];
+    // The draws first, in their order; then their levels counted by the
+    // workers, whose counts add up to the same.
+    std::vector<std::pair<uint32_t, uint32_t>> draws(count);
+    for (auto& draw : draws) {
+        draw.first = order[next() % low].second;
+        draw.second = order[next() % high + bFrom].second;
+    }
+    const size_t kDrawChunk = 1024;
+    const size_t chunks = (count + kDrawChunk - 1) / kDrawChunk;
+    std::vector<std::vector<std::vector<uint64_t>>> counted(chunks);
+    std::vector<std::string> errors(chunks);
+    std::vector<PairAsking> askings;
+    for (unsigned w = 1; w < std::min<size_t>(jobs, chunks); ++w) askings.push_back(newAsking());
+    forEachChunk(jobs, chunks, [&](size_t c, unsigned worker) {
+        PairAsking& asking = worker == 0 ? asking_ : askings[worker - 1];
+        counted[c].assign(comparisons(), std::vector<uint64_t>(kLevels, 0));
+        for (size_t i = c * kDrawChunk; i < std::min<size_t>(count, (c + 1) * kDrawChunk); ++i) {
+            Candidate pair;
+            pair.x = draws[i].first;
+            pair.y = draws[i].second;
+            if (pair.x == pair.y) continue;
+            if (pair.x > pair.y) std::swap(pair.x, pair.y);
+            if (!compare(&pair, 0, nullptr, asking)) {
+                errors[c] = asking.calls.error();
+                return;
+            }
+            for (int k = 0; k < comparisons(); ++k) {
+                Level l = levelAt(pair.pattern, k);
+                if (l != MISSING) ++counted[c][k][l];
+            }
         }
+    });
+    for (size_t c = 0; c < chunks; ++c) {
+        if (!errors[c].empty()) return keepError(errors[c]), false;
+        for (int k = 0; k < comparisons(); ++k)
+            for (int l = 0; l < kLevels; ++l) (*levels)[k][l] += counted[c][k][l];
     }
     // A field other than text costs no call: its rare levels (a date's day
     // and month swapped by chance) are counted on many more pairs.

@@ -23,7 +23,8 @@ const uint32_t kRandomValuePairs = 1000000;
 // `randomPairs` random pairs (in link one record of A, below `split`, and
 // one of B), a prior of one partner per record among the other side's, and
 // the names' shares; set as the matcher's model. False on an error answer.
-bool setUpModel(PersonMatcher& matcher, uint32_t split, uint32_t randomPairs, FsModel* model);
+// The random pairs are compared by `jobs` workers.
+bool setUpModel(PersonMatcher& matcher, uint32_t split, uint32_t randomPairs, FsModel* model, unsigned jobs = 1);
 
 // For link --best and --one-to-one, where each record of A has at most
 // one partner in B: per A record, the sum of its candidates' ratios, and

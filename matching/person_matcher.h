@@ -199,7 +199,9 @@ public:
     // gives the same answer), per comparison: in link one record of A and
     // one of B (`split` as above).
     // The --with fields but text on kRandomValuePairs pairs.
-    bool randomPairLevels(uint32_t split, uint32_t count, std::vector<std::vector<uint64_t>>* levels);
+    // With more than one job the pairs are compared by that many workers.
+    bool randomPairLevels(uint32_t split, uint32_t count, std::vector<std::vector<uint64_t>>* levels,
+                          unsigned jobs = 1);
     // The chance that two records drawn at random (one of A and one of B)
     // hold one value of a --with field, both holding one.
     double exactValueShare(int field, uint32_t split) const;

@@ -3,6 +3,7 @@
 // Windows toolchain's C++ library has no std::thread).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -39,3 +40,17 @@ private:
 // `jobs`: a worker's own scratch can be indexed by it. With one job, or
 // one chunk, all runs on the calling thread, in order.
 void forEachChunk(unsigned jobs, size_t chunks, const std::function<void(size_t chunk, unsigned worker)>& work);
+
+// Sorts [first, last) by `<` in `jobs` parts sorted at once, then merged:
+// items no two of which are equal come out as std::sort puts them.
+template <class Iterator>
+void sortInParts(Iterator first, Iterator last, unsigned jobs) {
+    const size_t n = static_cast<size_t>(last - first);
+    if (jobs <= 1 || n < (size_t{1} << 15)) return std::sort(first, last);
+    std::vector<Iterator> bounds;
+    for (unsigned p = 0; p <= jobs; ++p) bounds.push_back(first + static_cast<std::ptrdiff_t>(n * p / jobs));
+    forEachChunk(jobs, jobs, [&](size_t p, unsigned) { std::sort(bounds[p], bounds[p + 1]); });
+    for (size_t width = 1; width < jobs; width *= 2)
+        for (size_t p = 0; p + width < jobs; p += 2 * width)
+            std::inplace_merge(bounds[p], bounds[p + width], bounds[std::min<size_t>(p + 2 * width, jobs)]);
+}
