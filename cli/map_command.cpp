@@ -2,6 +2,7 @@
 // a file or of stdin, each record written out as it came with the result
 // appended as new columns. No record is dropped: a name that cannot be
 // passed gives empty columns and a warning with its line number.
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "../records/warnings.h"
 #include "function_notes.h"
 #include "progress.h"
+#include "../records/threads.h"
 #include "text.h"
 
 namespace {
@@ -144,31 +146,136 @@ private:
     Progress& progress_;
 };
 
-// The result columns of one record: the function's answer, or empty with
-// a warning when its names cannot be passed or the library answers an
-// error. False when they are left empty.
-bool fillResult(const CommandContext& context, const MapPlan& plan, const std::string& where, TableRecord& record,
-                std::vector<HostValue>& arguments, CallOutcome* outcome, std::vector<Value>& values,
-                Warnings& warnings) {
+// Calls the function for one record: empty when its answer is a result
+// to write, else why the result columns are left empty (its names cannot
+// be passed, or the library answers an error).
+std::string callRecord(const CommandContext& context, const MapPlan& plan, TableRecord& record,
+                       std::vector<HostValue>& arguments, CallOutcome* outcome) {
+    for (size_t k = 0; k < plan.nameParams.size(); ++k)
+        if (!record.names[k].usable) return record.names[k].problem + "; result left empty";
+    if (callFor(context, plan, record, arguments, outcome)) return std::string();
+    std::string what = !outcome->delivered ? "no result"
+                       : outcome->flag != 0 ? context.toConsole(outcome->text)
+                                            : "a value of type " + std::to_string(outcome->type);
+    return displayName(plan.row->name) + " answered " + what + "; result left empty";
+}
+
+// Writes one record with its result columns, after its warnings: the
+// answer in `outcome`, or empty columns when `problem` says why. False
+// when they are left empty.
+bool writeRecord(const TableRecord& record, const std::string& where, const std::string& problem,
+                 const CallOutcome& outcome, std::vector<Value>& values, Warnings& warnings, RecordWriter& writer) {
     const Record& r = record.record;
     if (record.unclosedQuote) warnings.warn(where, r.line, "a quote is not closed before the end of the input");
-    bool passed = true;
-    for (size_t k = 0; k < plan.nameParams.size() && passed; ++k) {
-        if (record.names[k].usable) continue;
-        warnings.warn(where, r.line, record.names[k].problem + "; result left empty");
-        passed = false;
-    }
-    if (passed && !callFor(context, plan, record, arguments, outcome)) {
-        std::string what = !outcome->delivered ? "no result"
-                           : outcome->flag != 0 ? context.toConsole(outcome->text)
-                                                : "a value of type " + std::to_string(outcome->type);
-        warnings.warn(where, r.line, displayName(plan.row->name) + " answered " + what + "; result left empty");
-        passed = false;
-    }
-    if (passed) resultValues(*outcome, values.size(), values.data());
-    else
+    if (problem.empty()) {
+        resultValues(outcome, values.size(), values.data());
+    } else {
+        warnings.warn(where, r.line, problem);
         for (Value& v : values) v = Value();
-    return passed;
+    }
+    OutRecord outRecord;
+    outRecord.text = r.data;
+    outRecord.size = r.size;
+    outRecord.line = r.line;
+    outRecord.end = r.end;
+    outRecord.missing = record.missing;
+    outRecord.unclosedQuote = record.unclosedQuote;
+    Row line;
+    line.recordCount = 1;
+    line.records[0] = &outRecord;
+    line.values = values.data();
+    writer.row(line);
+    return problem.empty();
+}
+
+// Records read ahead and called by the workers, in order: a batch is
+// filled while the one before is called and the one before that written,
+// so reading and writing cost the workers no time, and memory stays that
+// of three batches however long the input.
+struct MapBatch {
+    static const size_t kRecords = 1024;
+    std::vector<TableRecord> records;    // as read, each record's bytes in `text`
+    std::vector<std::string> texts;      // per record: its bytes, which the reader reuses
+    std::vector<CallOutcome> outcomes;   // per record: the library's answer
+    std::vector<std::string> problems;   // per record: why its result is empty, or nothing
+    size_t count = 0;
+    uint64_t bytesRead = 0;  // the input read up to its last record
+};
+
+// Reads up to a batch of records; false when none is left.
+bool readBatch(TableReader& table, MapBatch* batch) {
+    if (batch->records.size() < MapBatch::kRecords) {
+        batch->records.resize(MapBatch::kRecords);
+        batch->texts.resize(MapBatch::kRecords);
+        batch->outcomes.resize(MapBatch::kRecords);
+        batch->problems.resize(MapBatch::kRecords);
+    }
+    batch->count = 0;
+    while (batch->count < MapBatch::kRecords && table.next(&batch->records[batch->count])) {
+        TableRecord& record = batch->records[batch->count];
+        std::string& text = batch->texts[batch->count];
+        text.assign(record.record.data, record.record.size);
+        record.record.data = text.data();
+        ++batch->count;
+    }
+    batch->bytesRead = table.bytesRead();
+    return batch->count > 0;
+}
+
+// map with more than one worker: the same output, warnings and counts as
+// the loop of runMap, the calls shared out by the chunk.
+uint64_t mapInBatches(const CommandContext& context, const MapPlan& plan, const std::string& where,
+                      TableReader& table, unsigned jobs, std::vector<Value>& values, Warnings& warnings,
+                      RecordWriter& writer, const Output& out, Progress& progress, uint64_t* records) {
+    const size_t kChunk = 256;
+    MapBatch batches[3];
+    std::vector<std::vector<HostValue>> arguments(jobs, std::vector<HostValue>(static_cast<size_t>(plan.row->paramCount)));
+    uint64_t emptied = 0;
+    MapBatch* calling = &batches[0];
+    MapBatch* writing = nullptr;
+    MapBatch* reading = &batches[2];
+    bool more = readBatch(table, calling);
+    WorkerPool workers(jobs);
+    std::atomic<size_t> next{0};
+    size_t chunks = 0;
+    const std::function<void(unsigned)> work = [&](unsigned worker) {
+        for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
+            for (size_t i = c * kChunk; i < std::min(calling->count, (c + 1) * kChunk); ++i)
+                calling->problems[i] =
+                    callRecord(context, plan, calling->records[i], arguments[worker], &calling->outcomes[i]);
+    };
+    while (calling) {
+        next = 0;
+        chunks = (calling->count + kChunk - 1) / kChunk;
+        workers.start(&work);
+        if (writing) {
+            for (size_t i = 0; i < writing->count && !out.failed(); ++i) {
+                ++*records;
+                if (!writeRecord(writing->records[i], where, writing->problems[i], writing->outcomes[i], values,
+                                 warnings, writer))
+                    ++emptied;
+                progress.update(writing->bytesRead, *records);
+            }
+        }
+        const bool readMore = more && !out.failed() && readBatch(table, reading);
+        workers.wait();
+        if (out.failed()) break;
+        MapBatch* done = calling;
+        calling = readMore ? reading : nullptr;
+        reading = writing ? writing : &batches[1];
+        writing = done;
+        more = readMore;
+    }
+    if (writing && !out.failed()) {
+        for (size_t i = 0; i < writing->count && !out.failed(); ++i) {
+            ++*records;
+            if (!writeRecord(writing->records[i], where, writing->problems[i], writing->outcomes[i], values, warnings,
+                             writer))
+                ++emptied;
+            progress.update(writing->bytesRead, *records);
+        }
+    }
+    return emptied;
 }
 
 // What ends the reading: a lost write, a failed read or a record too long
@@ -227,33 +334,24 @@ int runMap(CommandContext& context, const std::vector<std::string>& words) {
     header[0].unclosedQuote = table.headerUnclosedQuote();
     writer->start(table.bom(), table.hasHeader() ? &header : nullptr, table.headerEnd());
 
-    const size_t columnCount = plan.columns.size();
-    std::vector<HostValue> arguments(static_cast<size_t>(row.paramCount));
-    std::vector<Value> values(columnCount);
-    CallOutcome outcome;
-    outcome.text.reserve(256);
+    std::vector<Value> values(plan.columns.size());
     uint64_t records = 0;
     uint64_t emptied = 0;
-    TableRecord record;
-    OutRecord outRecord;
-    Row line;
-    line.recordCount = 1;
-    line.records[0] = &outRecord;
-    line.values = values.data();
-
-    while (table.next(&record)) {
-        const Record& r = record.record;
-        ++records;
-        if (!fillResult(context, plan, where, record, arguments, &outcome, values, warnings)) ++emptied;
-        outRecord.text = r.data;
-        outRecord.size = r.size;
-        outRecord.line = r.line;
-        outRecord.end = r.end;
-        outRecord.missing = record.missing;
-        outRecord.unclosedQuote = record.unclosedQuote;
-        writer->row(line);
-        if (out.failed()) break;
-        progress.update(table.bytesRead(), records);
+    const unsigned jobs = context.jobs();
+    if (jobs > 1) {
+        emptied = mapInBatches(context, plan, where, table, jobs, values, warnings, *writer, out, progress, &records);
+    } else {
+        std::vector<HostValue> arguments(static_cast<size_t>(row.paramCount));
+        CallOutcome outcome;
+        outcome.text.reserve(256);
+        TableRecord record;
+        while (table.next(&record)) {
+            ++records;
+            const std::string problem = callRecord(context, plan, record, arguments, &outcome);
+            if (!writeRecord(record, where, problem, outcome, values, warnings, *writer)) ++emptied;
+            if (out.failed()) break;
+            progress.update(table.bytesRead(), records);
+        }
     }
     out.flush();
     progress.finish(records);

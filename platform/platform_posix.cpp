@@ -66,9 +66,21 @@ struct FreeBlock {
 };
 // Each thread keeps its own blocks: threads that call the library at once
 // share no list. A block released on another thread than took it joins
-// that thread's list, which is as good.
-thread_local FreeBlock* kept[kClasses + 1];
-thread_local int keptCount[kClasses + 1];
+// that thread's list, which is as good; a thread's blocks go back to the
+// system when it ends.
+struct KeptBlocks {
+    FreeBlock* first[kClasses + 1] = {};
+    int count[kClasses + 1] = {};
+    ~KeptBlocks() {
+        for (size_t c = 0; c <= kClasses; ++c)
+            for (FreeBlock* block = first[c]; block;) {
+                FreeBlock* next = block->next;
+                ::operator delete(reinterpret_cast<char*>(block) - kHeaderBytes);
+                block = next;
+            }
+    }
+};
+thread_local KeptBlocks kept;
 
 void* allocate(UINT flags, SIZE_T bytes) {
     if (heapWatch && heapWatch->refuse()) return nullptr;
@@ -77,10 +89,10 @@ void* allocate(UINT flags, SIZE_T bytes) {
     size_t size = bytes ? bytes : 1;
     size_t sizeClass = kReuseBlocks && size <= kClasses * kClassBytes ? (size + kClassBytes - 1) / kClassBytes : 0;
     char* raw;
-    if (sizeClass && kept[sizeClass]) {
-        raw = reinterpret_cast<char*>(kept[sizeClass]) - kHeaderBytes;
-        kept[sizeClass] = kept[sizeClass]->next;
-        --keptCount[sizeClass];
+    if (sizeClass && kept.first[sizeClass]) {
+        raw = reinterpret_cast<char*>(kept.first[sizeClass]) - kHeaderBytes;
+        kept.first[sizeClass] = kept.first[sizeClass]->next;
+        --kept.count[sizeClass];
     } else {
         raw = static_cast<char*>(
             ::operator new(kHeaderBytes + (sizeClass ? sizeClass * kClassBytes : size), std::nothrow));
@@ -110,11 +122,11 @@ void* allocate(UINT flags, SIZE_T bytes) {
 void release(void* block) {
     char* raw = static_cast<char*>(block) - kHeaderBytes;
     size_t sizeClass = reinterpret_cast<Header*>(raw)->sizeClass;
-    if (sizeClass && keptCount[sizeClass] < kKeptPerClass) {
+    if (sizeClass && kept.count[sizeClass] < kKeptPerClass) {
         FreeBlock* free = static_cast<FreeBlock*>(block);
-        free->next = kept[sizeClass];
-        kept[sizeClass] = free;
-        ++keptCount[sizeClass];
+        free->next = kept.first[sizeClass];
+        kept.first[sizeClass] = free;
+        ++kept.count[sizeClass];
         return;
     }
     ::operator delete(raw);

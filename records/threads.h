@@ -25,6 +25,9 @@ public:
     // Runs work(0) to work(count - 1), each on a thread of its own.
     void start(unsigned count, std::function<void(unsigned)> work);
     void join();
+    // Whether thread `index` of the last start() is running (or ran): the
+    // system did not refuse it.
+    bool started(unsigned index) const;
 
     struct Thread;  // one thread's handle and index (threads.cpp)
     void runOne(unsigned index) { work_(index); }
@@ -32,6 +35,29 @@ public:
 private:
     std::function<void(unsigned)> work_;
     std::vector<Thread*> threads_;
+};
+
+// Threads started once that run one piece of work after another: for a
+// stream of small pieces (map's batches), where starting threads for each
+// would cost more than the piece. A thread the system refuses has its part
+// run by wait() on the caller's thread.
+class WorkerPool {
+public:
+    explicit WorkerPool(unsigned threads);
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~WorkerPool();
+
+    // Has work(0) to work(threads - 1) run, each on a thread of the pool,
+    // and returns at once; `work` must last until wait() returns.
+    void start(const std::function<void(unsigned)>* work);
+    // Until all of the work started has been done.
+    void wait();
+
+    struct State;  // the threads, their lock and their signals (threads.cpp)
+
+private:
+    State* state_;
 };
 
 // Runs work(chunk, worker) for every chunk below `chunks`, on `jobs`
