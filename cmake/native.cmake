@@ -149,6 +149,17 @@ if(OVRIN_TESTS AND NOT OVRIN_FUZZ)
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/messy_records_check.py $<TARGET_FILE:ovrin_command> ${CMAKE_SOURCE_DIR}
             group link)
 
+  # The same output for any number of workers: over messy records, and over
+  # the samples and generated lists of people (fewer under a sanitizer).
+  add_test(NAME cli_messy_records_jobs
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/messy_records_check.py $<TARGET_FILE:ovrin_command> ${CMAKE_SOURCE_DIR}
+            --jobs-alike map group link)
+  set(OVRIN_JOBS_ALIKE_PEOPLE 100000 CACHE STRING "people in the generated lists of the --jobs test")
+  add_test(NAME cli_jobs_alike
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/cli/jobs_alike.sh $<TARGET_FILE:ovrin_command> $<TARGET_FILE:make_people>
+            ${CMAKE_SOURCE_DIR} ${OVRIN_JOBS_ALIKE_PEOPLE})
+  set_tests_properties(cli_messy_records_jobs cli_jobs_alike PROPERTIES LABELS threads)
+
   file(GLOB OVRIN_CLI_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*_test.cpp)
   add_executable(cli_unit_tests ${OVRIN_CLI_UNIT_SOURCES})
   target_link_libraries(cli_unit_tests PRIVATE ovrin_cli ovrin_heap_levers GTest::gtest GTest::gtest_main)

@@ -72,6 +72,7 @@ bool scoreRecords(const PersonMatcher& matcher, PairAsking& asking, const Candid
 bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
                      std::vector<Candidate>* reached, unsigned jobs) {
     const uint32_t records = found.start.empty() ? 0 : static_cast<uint32_t>(found.start.size() - 1);
+    if (records == 0) return true;  // no list of starts to read
     if (jobs <= 1) return scoreRecords(matcher, matcher.asking(), found, 0, records, atLeast, reached);
     // Chunks of whole records, each scored by whichever worker is free
     // into a list of its own; the lists joined in order are what one
