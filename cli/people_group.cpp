@@ -136,7 +136,7 @@ int runPersonGroup(CommandContext& context, const std::vector<std::string>& word
         return context.usage(problem);
     prepareWithValues(context, {&people.columns}, &settings);
     markStage(times, "values");
-    if (!matcher.add(people.columns)) return context.stopped(matcher.error());
+    if (!matcher.add(people.columns, context.jobs())) return context.stopped(matcher.error());
     markStage(times, "words");
     PeopleMatch match;
     settings.engine.keepCandidates = !options.report.empty();

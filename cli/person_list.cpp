@@ -51,12 +51,12 @@ int readPersonList(const CommandContext& context, const std::vector<std::string>
             fieldText.reserve(static_cast<size_t>(static_cast<double>(fieldText.size()) / kSampleRecords * expected));
             fieldEnd.reserve(expected * fieldCount);
         }
-        list->records.push_back(keepRecord(record, list));
         // An empty or absent field is missing, which the matching expects;
         // a field it cannot read (invalid UTF-8, nothing left of it in Latin
         // letters) is missing too, but worth a warning.
         for (const NameField& field : record.names)
             if (!field.usable && field.kind == NameField::UNREADABLE) noteProblem(list, field.problem);
+        list->records.push_back(keepRecord(record, list));
         for (size_t f = 0; f < fieldCount; ++f) {
             const NameField& field = record.names[f];
             if (field.usable) fieldText.append(field.text.data(), field.size);
