@@ -12,6 +12,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
+# g++ brings the runtimes of AddressSanitizer and ThreadSanitizer (libasan8,
+# libtsan2, through libgcc-12-dev); clang's are in libclang-rt-14-dev.
 packages="g++ cmake make libgtest-dev libbenchmark-dev libicu-dev clang libclang-rt-14-dev valgrind tmux python3"
 if [ "${1:-all}" != native ]; then
   packages="$packages g++-mingw-w64-i686 libunicorn-dev zip unzip man-db chromium"
