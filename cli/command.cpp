@@ -149,8 +149,7 @@ int runWords(CommandContext& context, const std::vector<std::string>& words) {
 }  // namespace
 
 int runCommand(const Library& library, const std::vector<std::string>& arguments, Console& console) {
-    CommandContext context{library, console, Options(), readFunctionTable(library)};
-    context.arguments = arguments;
+    CommandContext context{library, console, Options(), readFunctionTable(library), arguments};
     std::vector<std::string> words;
     std::string problem;
     if (!parseOptions(arguments, &context.options, &words, &problem)) return context.usage(problem);

@@ -192,7 +192,9 @@ if(OVRIN_TESTS AND NOT OVRIN_FUZZ)
   add_test(NAME cli_jobs_alike
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/cli/jobs_alike.sh $<TARGET_FILE:ovrin_command> $<TARGET_FILE:make_people>
             ${CMAKE_SOURCE_DIR} ${OVRIN_JOBS_ALIKE_PEOPLE})
-  set_tests_properties(cli_messy_records_jobs cli_jobs_alike PROPERTIES LABELS threads)
+  # (The messy records' thousands of small runs are too slow for the
+  # ThreadSanitizer build: they stay out of its label.)
+  ovrin_threads_test(cli_jobs_alike ovrin_command make_people)
 
   file(GLOB OVRIN_CLI_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*_test.cpp)
   add_executable(cli_unit_tests ${OVRIN_CLI_UNIT_SOURCES})

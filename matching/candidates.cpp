@@ -259,10 +259,28 @@ void PersonMatcher::candidates(uint32_t split, bool sameFile, const CandidateBou
     KeyEntries().swap(entries);
     LargeVector<uint64_t>& start = pairs->start;
     LargeVector<uint32_t>& partners = pairs->partners;
-    bucketIndex(records(), [&](auto place) {
-        for (const LargeVector<uint64_t>& part : found)
-            for (uint64_t pair : part) place(pair >> 32, static_cast<uint32_t>(pair & kRecordBits));
-    }, &start, &partners);
+    if (jobs <= 1) {
+        bucketIndex(records(), [&](auto place) {
+            for (const LargeVector<uint64_t>& part : found)
+                for (uint64_t pair : part) place(pair >> 32, static_cast<uint32_t>(pair & kRecordBits));
+        }, &start, &partners);
+    } else {
+        // Counted and placed by the workers, a part each, with atomic
+        // counts: the order within a record's run then depends on which
+        // worker came first, but each run is sorted below.
+        start.assign(records() + 1, 0);
+        forEachChunk(jobs, found.size(), [&](size_t c, unsigned) {
+            for (uint64_t pair : found[c]) __atomic_fetch_add(&start[(pair >> 32) + 1], 1, __ATOMIC_RELAXED);
+        });
+        for (size_t r = 0; r < records(); ++r) start[r + 1] += start[r];
+        partners.resize(start[records()]);
+        LargeVector<uint64_t> next(start.begin(), start.end() - 1);
+        forEachChunk(jobs, found.size(), [&](size_t c, unsigned) {
+            for (uint64_t pair : found[c])
+                partners[__atomic_fetch_add(&next[pair >> 32], 1, __ATOMIC_RELAXED)] =
+                    static_cast<uint32_t>(pair & kRecordBits);
+        });
+    }
     std::vector<LargeVector<uint64_t>>().swap(found);
     // Within each record's run: sorted and each partner once, in chunks of
     // records; then moved down over the duplicates dropped before it.
@@ -287,7 +305,7 @@ void PersonMatcher::candidates(uint32_t split, bool sameFile, const CandidateBou
     partners.resize(kept);
 }
 
-void PersonMatcher::markCopies(uint32_t split) {
+void PersonMatcher::markCopies(uint32_t split, unsigned jobs) {
     const uint32_t n = static_cast<uint32_t>(records());
     copyOf_.resize(n);
     // A record's words and values as one run of numbers, hashed; equal runs
@@ -304,18 +322,20 @@ void PersonMatcher::markCopies(uint32_t split) {
                std::equal(valuesOf(a), valuesOf(a) + withCount_, valuesOf(b));
     };
     std::vector<std::pair<uint64_t, uint32_t>> hashes(n);
-    for (uint32_t r = 0; r < n; ++r) {
-        // Copies are of one side: a record of A equal to one of B is a
-        // match, not a copy.
-        uint64_t h = 0x9E3779B97F4A7C15ull + (split && r >= split);
-        const auto rr = run(r);
-        for (uint32_t i = rr.first; i < rr.second; ++i) h = (h ^ recordWords_[i]) * 0x100000001B3ull;
-        for (int f = 0; f < withCount_; ++f) h = (h ^ valuesOf(r)[f]) * 0x100000001B3ull;
-        hashes[r] = {h, r};
-    }
+    forEachChunk(jobs, (n + kChunkRecords - 1) / kChunkRecords, [&](size_t c, unsigned) {
+        for (uint32_t r = static_cast<uint32_t>(c * kChunkRecords); r < n && r < (c + 1) * kChunkRecords; ++r) {
+            // Copies are of one side: a record of A equal to one of B is a
+            // match, not a copy.
+            uint64_t h = 0x9E3779B97F4A7C15ull + (split && r >= split);
+            const auto rr = run(r);
+            for (uint32_t i = rr.first; i < rr.second; ++i) h = (h ^ recordWords_[i]) * 0x100000001B3ull;
+            for (int f = 0; f < withCount_; ++f) h = (h ^ valuesOf(r)[f]) * 0x100000001B3ull;
+            hashes[r] = {h, r};
+        }
+    });
     // A record without a name stands alone, however many there are.
     auto nameless = [&](uint32_t r) { return recordWords_[recordStart_[r]] == 0; };
-    std::sort(hashes.begin(), hashes.end());
+    sortInParts(hashes.begin(), hashes.end(), jobs);  // no two alike: each record is in it once
     for (uint32_t r = 0; r < n; ++r) copyOf_[r] = r;
     std::vector<uint32_t> heads;
     for (size_t i = 0; i < hashes.size();) {

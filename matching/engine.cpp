@@ -74,7 +74,7 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     // one partner after): a record imported a thousand times would
     // otherwise hold a key too many for all its pairs to be made.
     if (!scope.link || (split > 0 && split < matcher.records())) {
-        matcher.markCopies(split);
+        matcher.markCopies(split, settings.jobs);
         markStage(settings.times, "copies");
         matcher.candidates(split, scope.sameFile, settings.bounds, &found, settings.jobs);
         markStage(settings.times, "candidates");

@@ -95,8 +95,8 @@ public:
     // same side, A below `split` or B): such copies take no keys
     // (candidates meets only the first of them) and share its group or
     // its pairs. copyOf(r) is the first record of r's copies, r itself for
-    // a record of its own or the first.
-    void markCopies(uint32_t split = 0);
+    // a record of its own or the first. `jobs` workers hash and sort them.
+    void markCopies(uint32_t split = 0, unsigned jobs = 1);
     uint32_t copyOf(uint32_t record) const { return copyOf_.empty() ? record : copyOf_[record]; }
     const std::vector<uint32_t>& copies() const { return copyOf_; }
     // The records less their copies.
