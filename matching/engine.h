@@ -34,6 +34,7 @@
 // command and any other host of the engine call it the same way.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -76,7 +77,15 @@ struct PeopleSettings {
     StageTimes* times = nullptr;
     // The workers that compare pairs, each with its own calls and answers.
     unsigned jobs = 1;
+    // When not null, a flag another thread may raise to have the run give
+    // up between stages and between chunks of the scoring (an interrupt in
+    // a host that runs the engine on a thread of its own): matchPeople then
+    // answers false with the error kStopped.
+    const std::atomic<bool>* stop = nullptr;
 };
+
+// The error of a run given up because `PeopleSettings::stop` was raised.
+extern const char kStopped[];
 
 struct PeopleMatch {
     std::vector<Candidate> matched;  // the pairs that reach the threshold, by their first record
