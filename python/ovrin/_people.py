@@ -186,6 +186,8 @@ def _evaluation(counts):
 
 
 def _new_columns(df, names):
+    if not isinstance(df, pd.DataFrame):
+        raise TypeError(f"takes a pandas DataFrame, not {type(df).__name__}")
     for name in names:
         if name in df.columns:
             raise ValueError(f"the frame already has a column {name!r}, which the result adds: rename it first")

@@ -216,6 +216,8 @@ py::tuple callMany(const std::string& tableName, const std::string& label, const
     Output output;
     output.result = parseResult(resultText);
     output.shape = parseShape(shapeText);
+    if (arguments.size() != static_cast<size_t>(row.paramCount))
+        throw std::invalid_argument(label + " takes " + std::to_string(row.paramCount) + " arguments");
     std::vector<Argument> args(arguments.size());
     size_t n = 1;
     bool anyColumn = false;
@@ -223,7 +225,9 @@ py::tuple callMany(const std::string& tableName, const std::string& label, const
         Argument& arg = args[a];
         arg.name = py::str(names[a]);
         py::handle value = arguments[a];
-        if (PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr())) {
+        if (a < static_cast<size_t>(row.paramCount) && row.paramType(static_cast<int>(a)) == PARAM_INTEGER) {
+            if (!PyLong_Check(value.ptr()))
+                throw py::type_error(label + "() argument " + arg.name + " must be int, not " + typeName(value.ptr()));
             arg.kind = Argument::INTEGER;
             arg.integer = value.cast<int32_t>();
             continue;
@@ -267,8 +271,6 @@ py::tuple callMany(const std::string& tableName, const std::string& label, const
                                  typeName(value.ptr()));
         }
     }
-    if (args.size() != static_cast<size_t>(row.paramCount))
-        throw std::invalid_argument(label + " takes " + std::to_string(row.paramCount) + " arguments");
     output.make(n);
 
     uint64_t unencodable = 0;

@@ -235,9 +235,11 @@ py::dict pairColumns(const Run& run, const std::vector<Candidate>& pairs, const 
     py::array_t<int64_t> x(n), y(n);
     py::array_t<double> score(n), weight(n);
     py::array_t<bool> crosswise(n);
-    std::vector<py::list> levels(model.comparisons);
+    // Every comparison has its columns, also when no pair has any.
+    const int comparisons = static_cast<int>(names.size());
+    std::vector<py::list> levels(comparisons);
     std::vector<py::array_t<double>> weights;
-    for (int c = 0; c < model.comparisons; ++c) weights.emplace_back(n);
+    for (int c = 0; c < comparisons; ++c) weights.emplace_back(n);
     py::list explanations;
     py::array_t<int32_t> group(groupOf ? n : 0);
     for (size_t i = 0; i < n; ++i) {
@@ -247,7 +249,7 @@ py::dict pairColumns(const Run& run, const std::vector<Candidate>& pairs, const 
         score.mutable_at(i) = scores[i];
         weight.mutable_at(i) = pairWeight(model, pair);
         crosswise.mutable_at(i) = pair.crosswise;
-        for (int c = 0; c < model.comparisons; ++c) {
+        for (int c = 0; c < comparisons; ++c) {
             const Level l = levelAt(pair.pattern, c);
             const double w = l == MISSING ? 0
                              : c < kNameComparisons ? model.nameWeight(c, l, pair.holders[c])
@@ -264,7 +266,7 @@ py::dict pairColumns(const Run& run, const std::vector<Candidate>& pairs, const 
     }
     py::dict out("x"_a = x, "y"_a = y, "score"_a = score, "weight"_a = weight, "crosswise"_a = crosswise);
     py::list comparisonLevels, comparisonWeights;
-    for (int c = 0; c < model.comparisons; ++c) {
+    for (int c = 0; c < comparisons; ++c) {
         comparisonLevels.append(levels[c]);
         comparisonWeights.append(weights[c]);
     }
@@ -290,7 +292,7 @@ py::dict groupColumns(const Run& run, bool explain, const py::list& labels) {
         const Candidate* weakest = run.groups.weakest[g];
         groupScore[g] = weakest ? model.probability(pairWeight(model, *weakest)) : 1.0;
         if (!explain) continue;
-        groupText[g] = weakest ? "weakest pair: " + std::string(py::str(labels[weakest->x])) + " and " +
+        groupText[g] = weakest ? "weakest pair: rows " + std::string(py::str(labels[weakest->x])) + " and " +
                                      std::string(py::str(labels[weakest->y])) + ": " + explainPair(model, *weakest, names)
                                : "copies of one record";
     }

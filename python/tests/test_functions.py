@@ -180,7 +180,7 @@ def test_a_name_without_a_windows_1252_form(command, text, message):
     assert message in str(raised.value)
     if "\0" not in text:
         # The command's words for the same name.
-        assert message in run_command(command, "soundex", text, "0").stderr.decode()
+        assert message in run_command(command, "soundex", text, "0", check=False).stderr.decode()
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         assert ovrin.soundex(["Robert", text, text]) == ["R163", None, None]
