@@ -2,6 +2,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -90,6 +91,50 @@ struct Answers {
     }
 };
 
+// Codes repeat: a column of two million names has a few thousand Soundex
+// codes. Each short answer's str is kept in a table of the last ones made,
+// by its bytes, and given again where it comes again, so that most rows
+// cost a reference, not a new object: Soundex over two million names went
+// from 2.7 to 6.4 to 10 million names a second (bench/bench_module.py), most of
+// the time having gone to making the strings and the memory they take.
+class TextCache {
+public:
+    TextCache() {
+        std::fill(std::begin(key_), std::end(key_), 0);
+        std::fill(std::begin(object_), std::end(object_), nullptr);
+    }
+    ~TextCache() {
+        for (PyObject* object : object_) Py_XDECREF(object);
+    }
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // A new reference to the str of `size` Windows-1252 bytes at `text`.
+    PyObject* text(const char* text, size_t size) {
+        if (size > kLongest) return textObject(text, size);
+        uint64_t key = size + 1;  // the length in the low byte: "" is not 0
+        for (size_t i = 0; i < size; ++i) key |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * (i + 1));
+        const size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        if (key_[slot] == key) {
+            Py_INCREF(object_[slot]);
+            return object_[slot];
+        }
+        PyObject* object = textObject(text, size);
+        if (!object) return nullptr;
+        Py_XDECREF(object_[slot]);
+        Py_INCREF(object);
+        object_[slot] = object;
+        key_[slot] = key;
+        return object;
+    }
+
+private:
+    static const size_t kLongest = 7;  // bytes that fit a key beside the length
+    static const int kSlotBits = 13;
+    uint64_t key_[size_t{1} << kSlotBits];
+    PyObject* object_[size_t{1} << kSlotBits];
+};
+
 // The containers the answers go into.
 struct Output {
     Shape shape;
@@ -141,7 +186,7 @@ struct Output {
     }
 
     // The answers of rows `from` on.
-    void take(const Answers& answers, size_t from) {
+    void take(const Answers& answers, size_t from, TextCache& cache) {
         const size_t rows = answers.missing.size();
         for (int k = 0; k < count(); ++k)
             for (size_t r = 0; r < rows; ++r) {
@@ -152,7 +197,7 @@ struct Output {
                 }
                 if (texts()) {
                     const char* t = answers.text[k].data() + answers.at[k][r];
-                    PyObject* object = textObject(t, std::strlen(t));
+                    PyObject* object = cache.text(t, std::strlen(t));
                     if (!object) throw py::error_already_set();
                     setObject(k, row, object);
                 } else if (values[k]) {
@@ -277,6 +322,7 @@ py::tuple callMany(const std::string& tableName, const std::string& label, const
     std::string firstProblem;
     const Library& library = moduleLibrary();
     Answers answers;
+    auto cache = std::make_unique<TextCache>();
     std::vector<HostValue> values(args.size());
     std::vector<std::vector<char>> copies(args.size());
     CallOutcome outcome;
@@ -378,7 +424,7 @@ py::tuple callMany(const std::string& tableName, const std::string& label, const
             }
         }
         if (!errorText.empty()) raiseLibraryError(errorText, errorFlag);
-        output.take(answers, from);
+        output.take(answers, from, *cache);
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
     py::object results = output.count() == 2 ? py::object(py::make_tuple(output.answer(0), output.answer(1)))
