@@ -2,7 +2,8 @@
 # Every test: native, under AddressSanitizer + UndefinedBehaviorSanitizer,
 # through the real ovrin.dll (under Wine where this machine runs 32-bit
 # programs, and always in the x86 emulator), and a bounded libFuzzer run
-# (OVRIN_FUZZ_SECONDS, 120 by default), then the packages of tools/package.sh.
+# (OVRIN_FUZZ_SECONDS, 120 by default), the Python package's pytest tests
+# (the python preset), then the packages of tools/package.sh.
 # Installs what is missing.
 # OVRIN_DLL_EMULATOR=1 leaves Wine out even where it runs.
 set -eu
@@ -18,7 +19,7 @@ else
 fi
 echo "$how"
 status=0
-for preset in native asan mingw32 emulated fuzz; do
+for preset in native python asan mingw32 emulated fuzz; do
   echo "== $preset"
   cmake --workflow --preset "$preset" || status=1
 done
