@@ -71,8 +71,6 @@ bool stopped(PersonMatcher& matcher, const PeopleSettings& settings) {
 
 }  // namespace
 
-const char kStopped[] = "stopped";
-
 bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSettings& settings, PeopleMatch* out) {
     CandidatePairs found;
     // A link with an empty side has no pairs; the matcher would take a split

@@ -48,6 +48,7 @@
 #include "person_matcher.h"
 #include "prepare.h"
 #include "run_picture.h"
+#include "scoring.h"
 #include "stage_times.h"
 
 // Which pairs a run looks at: the records of one list among themselves
@@ -80,12 +81,9 @@ struct PeopleSettings {
     // When not null, a flag another thread may raise to have the run give
     // up between stages and between chunks of the scoring (an interrupt in
     // a host that runs the engine on a thread of its own): matchPeople then
-    // answers false with the error kStopped.
+    // answers false with the error kStopped (scoring.h).
     const std::atomic<bool>* stop = nullptr;
 };
-
-// The error of a run given up because `PeopleSettings::stop` was raised.
-extern const char kStopped[];
 
 struct PeopleMatch {
     std::vector<Candidate> matched;  // the pairs that reach the threshold, by their first record

@@ -1,6 +1,7 @@
 #include "scoring.h"
 
-#include "engine.h"
+#include <algorithm>
+
 #include "../records/threads.h"
 
 namespace {
@@ -69,6 +70,8 @@ bool scoreRecords(const PersonMatcher& matcher, PairAsking& asking, const Candid
 }
 
 }  // namespace
+
+const char kStopped[] = "stopped";
 
 bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
                      std::vector<Candidate>* reached, unsigned jobs, const std::atomic<bool>* stop) {

@@ -19,7 +19,12 @@
 // flag is raised the chunks not yet begun are left, with the error kStopped.
 bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
                      std::vector<Candidate>* reached, unsigned jobs = 1, const std::atomic<bool>* stop = nullptr);
+
 // The same as one plain loop, a pair at a time: what the pipeline must
 // give, for the tests to hold it to.
 bool scoreCandidatesPlainly(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
                             std::vector<Candidate>* reached);
+
+// The error of a run given up because its stop flag was raised
+// (PeopleSettings::stop, scoreCandidates).
+extern const char kStopped[];
