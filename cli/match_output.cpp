@@ -1,6 +1,9 @@
 #include "match_output.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "../records/threads.h"
 
 OutRecord outRecord(const NameList& list, const NameRecord& r) {
     OutRecord out;
@@ -75,4 +78,26 @@ void writeGroupRow(RecordWriter& writer, const std::vector<OutRecord>& records, 
     row.memberCount = pointers.size();
     row.values = values;
     writer.row(row);
+}
+
+void writeRowsInParts(RecordWriter& writer, Output& out, const WriterSettings& settings, size_t items, unsigned jobs,
+                      const std::function<void(size_t from, size_t to, RecordWriter& writer)>& rows) {
+    if (jobs <= 1 || settings.form == OutputForm::JSON) {
+        rows(0, items, writer);
+        return;
+    }
+    // Chunks small enough that a wave of them stays a few megabytes.
+    const size_t kChunkItems = 4096, chunks = (items + kChunkItems - 1) / kChunkItems, wave = 4 * size_t{jobs};
+    std::vector<MemorySink> sinks(wave);
+    for (size_t first = 0; first < chunks && !out.failed(); first += wave) {
+        const size_t count = std::min(wave, chunks - first);
+        forEachChunk(jobs, count, [&](size_t c, unsigned) {
+            sinks[c].text.clear();
+            Output part(sinks[c], 1 << 16);
+            std::unique_ptr<RecordWriter> partWriter = makeWriter(part, settings);
+            const size_t from = (first + c) * kChunkItems;
+            rows(from, std::min(items, from + kChunkItems), *partWriter);
+        });
+        for (size_t c = 0; c < count; ++c) out.put(sinks[c].text);
+    }
 }

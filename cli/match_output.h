@@ -3,6 +3,8 @@
 // from the options, and the header names of two files told apart.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,3 +30,12 @@ void startPairWriter(RecordWriter& writer, const NameList& a, const NameList& b)
 
 // One row of a group: its records, in order, and its values.
 void writeGroupRow(RecordWriter& writer, const std::vector<OutRecord>& records, const Value* values);
+
+// Rows written by `jobs` workers, each a chunk of `items` (from, to) into a
+// buffer of its own with a writer of `settings`, the buffers then written
+// to `out` in order, a few chunks a worker at a time: what one writer
+// writes, for TSV and CSV, whose writer keeps nothing from one row to the
+// next. JSON lines (whose warnings come in order) and one job go through
+// `writer` alone. Stops at the first chunk after `out` failed.
+void writeRowsInParts(RecordWriter& writer, Output& out, const WriterSettings& settings, size_t items, unsigned jobs,
+                      const std::function<void(size_t from, size_t to, RecordWriter& writer)>& rows);

@@ -14,10 +14,10 @@ namespace {
 // weakest pair), and with --all the records alone, in order of first
 // records.
 void writeGroups(const CommandContext& context, const NameList& list, const PeopleMatch& match,
-                 const PeopleGroups& groups, const std::vector<std::string>& names, RecordWriter& writer,
-                 const Output& out) {
+                 const PeopleGroups& groups, const std::vector<std::string>& names, uint32_t from, uint32_t to,
+                 RecordWriter& writer, const Output& out) {
     std::vector<OutRecord> records;
-    for (uint32_t r = 0; r < list.records.size() && !out.failed(); ++r) {
+    for (uint32_t r = from; r < to && !out.failed(); ++r) {
         uint32_t g = groups.groupOf[r];
         if (g == 0 && !context.options.all) continue;
         if (g != 0 && *groups.begin(g) != r) continue;  // written with its group
@@ -96,13 +96,20 @@ int writeOutput(CommandContext& context, const NameList& list, const PeopleMatch
                                                 : std::vector<Column>{{"group"}, {"score"}};
     if (options.explain) columns.push_back({"explain"});
     Output out(*context.console.out);
-    std::unique_ptr<RecordWriter> writer = makeWriter(out, writerSettings(context, columns, warnings));
+    const WriterSettings settings = writerSettings(context, columns, warnings);
+    std::unique_ptr<RecordWriter> writer = makeWriter(out, settings);
     if (options.pairs) {
         startPairWriter(*writer, list, list);
         writeGroupPairs(context, list, match.matched, match.model, groups.groupOf, names, *writer, out);
     } else {
         startWriter(*writer, list);
-        writeGroups(context, list, match, groups, names, *writer, out);
+        // Each record that begins a row writes it; chunks of them by the
+        // workers.
+        writeRowsInParts(*writer, out, settings, list.records.size(), context.jobs(),
+                         [&](size_t from, size_t to, RecordWriter& rows) {
+                             writeGroups(context, list, match, groups, names, static_cast<uint32_t>(from),
+                                         static_cast<uint32_t>(to), rows, out);
+                         });
     }
     if (!out.flush()) return context.lostOutput(out);
     return EXIT_DONE;
@@ -136,7 +143,7 @@ int runPersonGroup(CommandContext& context, const std::vector<std::string>& word
         return context.usage(problem);
     prepareWithValues(context, {&people.columns}, &settings);
     markStage(times, "values");
-    if (!matcher.add(people.columns)) return context.stopped(matcher.error());
+    if (!matcher.add(people.columns, context.jobs())) return context.stopped(matcher.error());
     markStage(times, "words");
     PeopleMatch match;
     settings.engine.keepCandidates = !options.report.empty();

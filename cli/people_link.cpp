@@ -136,7 +136,7 @@ int runPersonLink(CommandContext& context, const std::vector<std::string>& words
     markStage(times, "read");
     prepareWithValues(context, {&link.a.columns, &link.b.columns}, &settings);
     markStage(times, "values");
-    if (!matcher.add(link.a.columns) || !matcher.add(link.b.columns)) return context.stopped(matcher.error());
+    if (!matcher.add(link.a.columns, context.jobs()) || !matcher.add(link.b.columns, context.jobs())) return context.stopped(matcher.error());
     markStage(times, "words");
     MatchScope scope;
     scope.link = true;

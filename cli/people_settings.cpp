@@ -183,7 +183,7 @@ void reportTimings(const CommandContext& context, const PersonSettings& settings
 
 void prepareWithValues(const CommandContext& context, const std::vector<PeopleColumns*>& lists,
                        PersonSettings* settings) {
-    prepareValues(lists, &settings->withColumns);
+    prepareValues(lists, &settings->withColumns, context.jobs());
     for (const ValueColumn& column : settings->withColumns) {
         std::string what;
         if (column.guessed) what = std::string(column.kind == ValueKind::DATE ? "dates" : kindName(column.kind)) + " (guessed)";

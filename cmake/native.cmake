@@ -22,6 +22,18 @@ add_library(ovrin_test_support STATIC
   ${CMAKE_SOURCE_DIR}/tests/support/entry_checks.cpp)
 target_link_libraries(ovrin_test_support PUBLIC ovrin_core ovrin_heap_levers)
 
+# The tests of work done on several threads at once carry the label
+# `threads`, and the targets they run are made by `ovrin_threads`: the tsan
+# preset builds that target alone and runs those tests alone. A test joins
+# them with ovrin_threads_test(TEST TARGET...), after its add_test.
+add_custom_target(ovrin_threads)
+function(ovrin_threads_test test)
+  set_property(TEST ${test} APPEND PROPERTY LABELS threads)
+  if(ARGN)
+    add_dependencies(ovrin_threads ${ARGN})
+  endif()
+endfunction()
+
 # ICU spells names of any script in Latin letters for the matching of people
 # (records/latin_spelling.h). Only the Linux builds of the command link it;
 # the Windows build spells Latin letters without it.
@@ -56,6 +68,14 @@ if(OVRIN_TESTS AND NOT OVRIN_FUZZ)
   find_package(GTest REQUIRED)
   file(GLOB OVRIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp
     ${CMAKE_SOURCE_DIR}/tests/reference/*.cpp)
+  # The table of cases from several threads at once: a program of its own,
+  # which the tsan preset builds without the rest.
+  set(OVRIN_CONCURRENT_TEST_SOURCE ${CMAKE_SOURCE_DIR}/tests/native/concurrent_calls_test.cpp)
+  list(REMOVE_ITEM OVRIN_TEST_SOURCES ${OVRIN_CONCURRENT_TEST_SOURCE})
+  add_executable(concurrent_calls_tests ${OVRIN_CONCURRENT_TEST_SOURCE})
+  target_link_libraries(concurrent_calls_tests PRIVATE ovrin_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(concurrent_calls_tests PRIVATE OVRIN_CASES_DIR="${CMAKE_SOURCE_DIR}/tests/cases")
+
   add_executable(ovrin_tests ${OVRIN_TEST_SOURCES})
   target_link_libraries(ovrin_tests PRIVATE ovrin_test_support ovrin_golden GTest::gtest GTest::gtest_main)
   target_compile_definitions(ovrin_tests PRIVATE OVRIN_CASES_DIR="${CMAKE_SOURCE_DIR}/tests/cases"
@@ -64,6 +84,8 @@ if(OVRIN_TESTS AND NOT OVRIN_FUZZ)
     OVRIN_GOLDEN_BLOCKS_FILE="${CMAKE_SOURCE_DIR}/tests/golden/blocks.txt")
   include(GoogleTest)
   gtest_discover_tests(ovrin_tests DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(concurrent_calls_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS threads)
+  add_dependencies(ovrin_threads concurrent_calls_tests)
 
   # The same tests over the library built with its plain paths only
   # (extender/fast_paths.h): the case table and the golden record then hold
@@ -127,6 +149,18 @@ if(OVRIN_TESTS AND NOT OVRIN_FUZZ)
   file(GLOB OVRIN_CLI_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*.t)
   add_executable(cli_tests ${CMAKE_SOURCE_DIR}/tests/cli/run_cli_tests.cpp)
   target_link_libraries(cli_tests PRIVATE ovrin_cli)
+  # The files of the command's work on several threads (--jobs) run as
+  # tests of their own, in-process and through the program, labelled
+  # `threads`; the rest together.
+  set(OVRIN_CLI_THREAD_TEST_FILES ${CMAKE_SOURCE_DIR}/tests/cli/jobs.t)
+  list(REMOVE_ITEM OVRIN_CLI_TEST_FILES ${OVRIN_CLI_THREAD_TEST_FILES})
+  foreach(file ${OVRIN_CLI_THREAD_TEST_FILES})
+    get_filename_component(name ${file} NAME_WE)
+    add_test(NAME cli_${name}_in_process COMMAND cli_tests ${file})
+    add_test(NAME cli_${name}_program COMMAND cli_tests --exec $<TARGET_FILE:ovrin_command> ${file})
+    ovrin_threads_test(cli_${name}_in_process cli_tests)
+    ovrin_threads_test(cli_${name}_program cli_tests ovrin_command)
+  endforeach()
   add_test(NAME cli_in_process COMMAND cli_tests ${OVRIN_CLI_TEST_FILES})
   add_test(NAME cli_program COMMAND cli_tests --exec $<TARGET_FILE:ovrin_command> ${OVRIN_CLI_TEST_FILES})
   # Every call of the sample scripts, against the result its line gives.
@@ -151,6 +185,17 @@ if(OVRIN_TESTS AND NOT OVRIN_FUZZ)
   add_test(NAME cli_messy_records_people
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/messy_records_check.py $<TARGET_FILE:ovrin_command> ${CMAKE_SOURCE_DIR}
             group link)
+
+  # The same output for any number of workers: over messy records, and over
+  # the samples and generated lists of people (fewer under a sanitizer).
+  add_test(NAME cli_messy_records_jobs
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/messy_records_check.py $<TARGET_FILE:ovrin_command> ${CMAKE_SOURCE_DIR}
+            --jobs-alike map group link)
+  set(OVRIN_JOBS_ALIKE_PEOPLE 100000 CACHE STRING "people in the generated lists of the --jobs test")
+  add_test(NAME cli_jobs_alike
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/cli/jobs_alike.sh $<TARGET_FILE:ovrin_command> $<TARGET_FILE:make_people>
+            ${CMAKE_SOURCE_DIR} ${OVRIN_JOBS_ALIKE_PEOPLE})
+  set_tests_properties(cli_messy_records_jobs cli_jobs_alike PROPERTIES LABELS threads)
 
   file(GLOB OVRIN_CLI_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*_test.cpp)
   add_executable(cli_unit_tests ${OVRIN_CLI_UNIT_SOURCES})

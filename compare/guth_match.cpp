@@ -98,10 +98,6 @@ GuthResult guthCompare(char* name1, char* name2, bool needPercentage) {
     return result;
 }
 
-// The text of a mode 3 result. One buffer for the library: each mode 3 call
-// overwrites it, and the host copies it inside its callback.
-static char matchTextBuffer[7];
-
 // ovGuthMatch(name1, name2, mode): mode 1 the match flag, 2 the percentage
 // (both integers), 3 the text "flag<TAB>percentage"; a mode below 1 acts as
 // 1, above 3 as 3. Both names are upper-cased in place and, unless then
@@ -127,9 +123,12 @@ void ovGuthMatch(CallResult* result, int32_t argCount, HostValue* args) {
         setIntegerResult(result, match.percentage);
         break;
     default:
-        std::snprintf(matchTextBuffer, sizeof matchTextBuffer, "%d\t%d", static_cast<int>(match.matchFlag),
+        // Formatted in the call's own record, not in a buffer of the
+        // library's: calls on several threads at once share nothing, and
+        // the host copies the text inside its callback as it does any.
+        std::snprintf(result->text, sizeof result->text, "%d\t%d", static_cast<int>(match.matchFlag),
                       static_cast<int>(match.percentage));
-        setStringResult(result, matchTextBuffer);
+        setStringResult(result, result->text);
         break;
     }
 }

@@ -47,6 +47,7 @@ struct CallResult {
     int32_t severity;         // flag of an error: -1, or -3 after a refused block
     int32_t blockCount;       // scratch blocks taken so far (0 to 8)
     void* blocks[MAX_SCRATCH_BLOCKS];  // the blocks taken, in order
+    char text[8];             // a short text result (ovGuthMatch mode 3), valid while the callback runs
 };
 
 // The library's constant empty string: the neutral result of string functions.

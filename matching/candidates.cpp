@@ -179,7 +179,7 @@ void PersonMatcher::keyEntries(KeyEntries* entries, unsigned jobs) const {
     }
     // Stable by key: each key's records stay in their order, once each
     // after the unique below.
-    sortByKey(entries);
+    sortByKey(entries, jobs);
     entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
 }
 

@@ -4,6 +4,7 @@
 
 #include "scoring.h"
 #include "../records/bucket_index.h"
+#include "../records/threads.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     const double allPairs = split ? static_cast<double>(split) * (n - split) : n * (n - 1) / 2;
     if (settings.onePartner) {
         // Among rivals the share of A with a partner is fitted on its own.
-        if (matcher.comparisons() > kNameComparisons) fitValueLevels(reached, allPairs, startShare, startShare, true, &out->model);
+        if (matcher.comparisons() > kNameComparisons) fitValueLevels(reached, allPairs, startShare, startShare, true, &out->model, settings.jobs);
         if (!scoreAmongRivals(matcher, reached, others, split, settings, out)) return false;
         addCopiesOfPairs(matcher.copies(), split, &out->partners, &out->matched);
         markStage(settings.times, "rivals");
@@ -118,11 +119,17 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     // m first at the set prior, then the prior with m held: fitted
     // together, pairs of namesakes that the prior lets in raise the m of a
     // date that differs, which lets more of them in.
-    fitValueLevels(reached, allPairs, startShare, startShare, true, &out->model);
+    fitValueLevels(reached, allPairs, startShare, startShare, true, &out->model, settings.jobs);
     fitValueLevels(reached, allPairs, std::exp2(-kShareBits) * startShare, std::exp2(kShareBits) * startShare, false,
-                   &out->model);
-    for (const Candidate& pair : reached)
-        if (pairScore(out->model, nullptr, pair) >= settings.threshold) out->matched.push_back(pair);
+                   &out->model, settings.jobs);
+    std::vector<uint8_t> matches(reached.size());
+    const size_t kChunkPairs = 16384;
+    forEachChunk(settings.jobs, (reached.size() + kChunkPairs - 1) / kChunkPairs, [&](size_t c, unsigned) {
+        for (size_t i = c * kChunkPairs; i < reached.size() && i < (c + 1) * kChunkPairs; ++i)
+            matches[i] = pairScore(out->model, nullptr, reached[i]) >= settings.threshold;
+    });
+    for (size_t i = 0; i < reached.size(); ++i)
+        if (matches[i]) out->matched.push_back(reached[i]);
     if (scope.link) addCopiesOfPairs(matcher.copies(), split, nullptr, &out->matched);
     markStage(settings.times, "fit");
     return true;

@@ -92,15 +92,24 @@ void fitPartnerLevels(PersonMatcher& matcher, const std::vector<Candidate>& pair
 }
 
 void fitValueLevels(const std::vector<Candidate>& pairs, double allPairs, double leastShare, double mostShare,
-                    bool fitM, FsModel* model) {
+                    bool fitM, FsModel* model, unsigned jobs) {
     const FsModel start = FsModel::start(model->masks);
     const double kStartPairs = 100, startShare = model->share;
     std::vector<std::vector<double>> counts;
+    // Each pair's probability is worked out by the workers; the sums stay
+    // in the pairs' order, so that they come out the same for any number.
+    std::vector<double> probabilities(pairs.size());
+    const size_t kChunkPairs = 16384, chunks = (pairs.size() + kChunkPairs - 1) / kChunkPairs;
     for (int round = 0; round < kMostRounds; ++round) {
         counts.assign(model->comparisons, std::vector<double>(kLevels, 0.0));
+        forEachChunk(jobs, chunks, [&](size_t c, unsigned) {
+            for (size_t i = c * kChunkPairs; i < pairs.size() && i < (c + 1) * kChunkPairs; ++i)
+                probabilities[i] = model->probability(pairWeight(*model, pairs[i]));
+        });
         double expected = 0;
-        for (const Candidate& pair : pairs) {
-            const double p = model->probability(pairWeight(*model, pair));
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const Candidate& pair = pairs[i];
+            const double p = probabilities[i];
             expected += p;
             for (int c = kNameComparisons; c < model->comparisons; ++c) {
                 const Level l = levelAt(pair.pattern, c);

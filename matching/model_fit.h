@@ -77,9 +77,9 @@ void fitPartnerLevels(PersonMatcher& matcher, const std::vector<Candidate>& pair
 // with several records a person gets the higher prior it shows. The
 // names' m stay set: the candidates were found by their names, so their
 // names' levels tell how they were chosen as much as who they are.
-// Without `fitM`, the share alone.
+// Without `fitM`, the share alone. `jobs` workers weigh the pairs.
 void fitValueLevels(const std::vector<Candidate>& pairs, double allPairs, double leastShare, double mostShare,
-                    bool fitM, FsModel* model);
+                    bool fitM, FsModel* model, unsigned jobs = 1);
 // How far the fitted share may move from one partner a record, in bits
 // each way: four times as many partners, or a quarter. The candidates
 // lighter than the threshold by as much are scored for the fit; the

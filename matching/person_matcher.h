@@ -86,8 +86,8 @@ public:
     // set before the first add, and outliving the matcher.
     void setNicknames(const NicknameTable* table) { nicknames_ = table && !table->empty() ? table : nullptr; }
     // Adds the records of a list after those added before; false on an
-    // error answer.
-    bool add(const PeopleColumns& people);
+    // error answer. The codes of its new words are asked by `jobs` workers.
+    bool add(const PeopleColumns& people, unsigned jobs = 1);
     size_t records() const { return recordStart_.size(); }
 
     // Marks the records whose names and --with values are those of an

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../records/threads.h"
+
 void PersonMatcher::sortUnique(std::vector<uint32_t>* numbers) {
     std::sort(numbers->begin(), numbers->end());
     numbers->erase(std::unique(numbers->begin(), numbers->end()), numbers->end());
@@ -14,7 +16,7 @@ uint32_t PersonMatcher::word(const std::string& text) {
     return id;
 }
 
-bool PersonMatcher::add(const PeopleColumns& people) {
+bool PersonMatcher::add(const PeopleColumns& people, unsigned jobs) {
     const size_t firstNew = records();
     if (firstNew == 0) {
         withCount_ = people.values.empty() ? 0 : static_cast<int>(people.values[0].size());
@@ -65,28 +67,48 @@ bool PersonMatcher::add(const PeopleColumns& people) {
             ++valueHolders_[f][id];
         }
     }
-    // The codes of the new words, asked once each.
-    std::string first, second;
-    std::vector<uint32_t> groups;
-    for (; coded_ < facts_.size(); ++coded_) {
-        const uint32_t id = static_cast<uint32_t>(coded_);
-        if (!asking_.calls.codes(words_.data(id), words_.size(id), &first, &second)) return false;
-        WordFacts& f = facts_[id];
-        f.length = static_cast<uint32_t>(words_.size(id));
-        f.first = f.length ? words_.data(id)[0] : 0;
-        f.letters = letterProfile(words_.data(id), words_.size(id));
-        if (f.length <= WordFacts::kInline) std::memcpy(f.text, words_.data(id), f.length);
-        if (nicknames_) {
-            nicknames_->groupsOf(std::string_view(words_.data(id), words_.size(id)), &groups);
-            nickGroups_.insert(nickGroups_.end() - 1, groups.begin(), groups.end());
-            f.nicknamed = !groups.empty();
+    // The codes of the new words, asked once each: by the workers, a chunk
+    // of words each, with calls of their own; then taken in the words'
+    // order, so that the codes' numbers are those one worker gives.
+    struct Coded {
+        std::string first, second;
+        std::vector<uint32_t> groups;
+    };
+    const size_t newWords = facts_.size() - coded_, kChunkWords = 4096;
+    const size_t chunks = (newWords + kChunkWords - 1) / kChunkWords;
+    std::vector<Coded> coded(newWords);
+    std::vector<std::string> errors(chunks);
+    forEachChunk(jobs, chunks, [&](size_t c, unsigned) {
+        MatchCalls calls = asking_.calls;
+        for (size_t i = c * kChunkWords; i < newWords && i < (c + 1) * kChunkWords; ++i) {
+            const uint32_t id = static_cast<uint32_t>(coded_ + i);
+            Coded& out = coded[i];
+            if (!calls.codes(words_.data(id), words_.size(id), &out.first, &out.second)) {
+                errors[c] = calls.error();
+                return;
+            }
+            WordFacts& f = facts_[id];
+            f.length = static_cast<uint32_t>(words_.size(id));
+            f.first = f.length ? words_.data(id)[0] : 0;
+            f.letters = letterProfile(words_.data(id), words_.size(id));
+            if (f.length <= WordFacts::kInline) std::memcpy(f.text, words_.data(id), f.length);
+            if (nicknames_) nicknames_->groupsOf(std::string_view(words_.data(id), words_.size(id)), &out.groups);
         }
+    });
+    for (const std::string& error : errors)
+        if (!error.empty()) return keepError(error), false;
+    for (size_t i = 0; i < newWords; ++i, ++coded_) {
+        WordFacts& f = facts_[coded_];
+        const Coded& c = coded[i];
+        nickGroups_.insert(nickGroups_.end() - 1, c.groups.begin(), c.groups.end());
+        f.nicknamed = !c.groups.empty();
         nickStart_.push_back(static_cast<uint32_t>(nickGroups_.size() - 1));
-        if (first.empty()) continue;
-        f.code[0] = codeTexts_.add(first);
-        f.code[1] = second.empty() ? f.code[0] : codeTexts_.add(second);
+        if (c.first.empty()) continue;
+        f.code[0] = codeTexts_.add(c.first);
+        f.code[1] = c.second.empty() ? f.code[0] : codeTexts_.add(c.second);
         codeHolders_.resize(codeTexts_.count(), 0);
     }
+    std::vector<Coded>().swap(coded);
     // The records holding each code, each record once.
     for (size_t r = firstNew; r < records(); ++r) {
         const NameWords n = nameOf(static_cast<uint32_t>(r));

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "../platform/cp1252_case.h"
+#include "../records/threads.h"
 
 namespace {
 
@@ -94,20 +95,35 @@ std::string joined(const std::vector<std::string>& words) {
 
 // A field whose value is a part of the record's name (its surname again,
 // given as a --with field) in nine records in ten: left out.
-void leaveOutRepeatedNames(const std::vector<PeopleColumns*>& lists, size_t f, ValueColumn* column) {
+void leaveOutRepeatedNames(const std::vector<PeopleColumns*>& lists, size_t f, ValueColumn* column, unsigned jobs) {
+    // Counted by chunks of records, the chunks' counts added up.
+    struct Counts {
+        uint64_t both = 0, same[3] = {0, 0, 0};
+    };
     uint64_t both = 0, same[3] = {0, 0, 0};
-    for (PeopleColumns* list : lists)
-        for (size_t r = 0; r < list->names.size(); ++r) {
-            const std::string& value = list->values[r][f];
-            const PersonName& name = list->names[r];
-            if (value.empty() || name.empty()) continue;
-            ++both;
-            const std::string plain = plainValue(value.data(), value.size());
-            const std::string given = joined(name.given), surname = joined(name.surname);
-            same[0] += plain == surname;
-            same[1] += plain == given;
-            same[2] += plain == given + surname || plain == surname + given;
+    const size_t kChunkRecords = 16384;
+    for (PeopleColumns* list : lists) {
+        const size_t count = list->names.size(), chunks = (count + kChunkRecords - 1) / kChunkRecords;
+        std::vector<Counts> counts(chunks);
+        forEachChunk(jobs, chunks, [&](size_t c, unsigned) {
+            Counts& n = counts[c];
+            for (size_t r = c * kChunkRecords; r < count && r < (c + 1) * kChunkRecords; ++r) {
+                const std::string& value = list->values[r][f];
+                const PersonName& name = list->names[r];
+                if (value.empty() || name.empty()) continue;
+                ++n.both;
+                const std::string plain = plainValue(value.data(), value.size());
+                const std::string given = joined(name.given), surname = joined(name.surname);
+                n.same[0] += plain == surname;
+                n.same[1] += plain == given;
+                n.same[2] += plain == given + surname || plain == surname + given;
+            }
+        });
+        for (const Counts& n : counts) {
+            both += n.both;
+            for (int part = 0; part < 3; ++part) same[part] += n.same[part];
         }
+    }
     static const char* const kParts[] = {"surname", "given names", "name"};
     for (int part = 0; part < 3 && column->repeats.empty(); ++part)
         if (both > 0 && same[part] * 10 >= both * 9) column->repeats = kParts[part];
@@ -118,7 +134,7 @@ void leaveOutRepeatedNames(const std::vector<PeopleColumns*>& lists, size_t f, V
 
 }  // namespace
 
-void prepareValues(const std::vector<PeopleColumns*>& lists, std::vector<ValueColumn>* columns) {
+void prepareValues(const std::vector<PeopleColumns*>& lists, std::vector<ValueColumn>* columns, unsigned jobs) {
     // A sample of each field's values tells its kind: the first ten
     // thousand present, and then every hundredth, so that a list sorted
     // by the field is seen through.
@@ -131,17 +147,33 @@ void prepareValues(const std::vector<PeopleColumns*>& lists, std::vector<ValueCo
             for (const std::vector<std::string>& values : list->values)
                 if (!values[f].empty() && (seen++ < kSampled || seen % kEvery == 0)) sample.push_back(values[f]);
         guessColumn(sample, &column);
-        for (PeopleColumns* list : lists)
-            for (std::vector<std::string>& values : list->values) {
-                std::string& value = values[f];
-                if (value.empty()) continue;
+        for (PeopleColumns* list : lists) {
+            // Each value becomes its form; one that has none is kept as
+            // written for now (kUnfit), so that the first of them in order
+            // can be told.
+            enum : uint8_t { kMissing, kFit, kUnfit };
+            const size_t count = list->values.size(), kChunkRecords = 16384;
+            std::vector<uint8_t> state(count, kMissing);
+            forEachChunk(jobs, (count + kChunkRecords - 1) / kChunkRecords, [&](size_t c, unsigned) {
+                for (size_t r = c * kChunkRecords; r < count && r < (c + 1) * kChunkRecords; ++r) {
+                    std::string& value = list->values[r][f];
+                    if (value.empty()) continue;
+                    std::string form = valueForm(column.kind, column.order, value);
+                    state[r] = form.empty() ? kUnfit : kFit;
+                    if (!form.empty()) value.swap(form);
+                }
+            });
+            for (size_t r = 0; r < count; ++r) {
+                if (state[r] == kMissing) continue;
                 ++column.present;
-                std::string form = valueForm(column.kind, column.order, value);
-                if (form.empty() && column.unfit++ == 0) column.firstUnfit = value;
-                value.swap(form);
+                if (state[r] == kFit) continue;
+                std::string& value = list->values[r][f];
+                if (column.unfit++ == 0) column.firstUnfit = value;
+                std::string().swap(value);
             }
+        }
     }
-    for (size_t f = 0; f < columns->size(); ++f) leaveOutRepeatedNames(lists, f, &(*columns)[f]);
+    for (size_t f = 0; f < columns->size(); ++f) leaveOutRepeatedNames(lists, f, &(*columns)[f], jobs);
     for (PeopleColumns* list : lists) {
         list->kinds.clear();
         for (const ValueColumn& column : *columns) list->kinds.push_back(column.kind);

@@ -53,5 +53,6 @@ struct PeopleColumns {
 // their fields' kinds, a field of all the lists at once (so that link's
 // two lists read a date alike): `columns` holds per field its name and
 // its kind (GUESS to have it guessed), and gets what was guessed and the
-// values that did not fit, which become missing.
-void prepareValues(const std::vector<PeopleColumns*>& lists, std::vector<ValueColumn>* columns);
+// values that did not fit, which become missing. `jobs` workers read the
+// values, a chunk of records each.
+void prepareValues(const std::vector<PeopleColumns*>& lists, std::vector<ValueColumn>* columns, unsigned jobs = 1);

@@ -76,6 +76,7 @@ const char kStopped[] = "stopped";
 bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
                      std::vector<Candidate>* reached, unsigned jobs, const std::atomic<bool>* stop) {
     const uint32_t records = found.start.empty() ? 0 : static_cast<uint32_t>(found.start.size() - 1);
+    if (records == 0) return true;  // no list of starts to read
     if (jobs <= 1 && !stop) return scoreRecords(matcher, matcher.asking(), found, 0, records, atLeast, reached);
     // Chunks of whole records, each scored by whichever worker is free
     // into a list of its own; the lists joined in order are what one

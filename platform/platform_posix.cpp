@@ -25,8 +25,10 @@ const StringEntry kStringTable[] = {
 }  // namespace
 
 // A 32-bit process cannot hold a block this large; refusing it keeps the
-// POSIX build's answers (message 913) the same as the DLL's.
+// POSIX build's answers (message 913) the same as the DLL's. Changed only
+// by tests, on one thread, while no other calls the library.
 size_t largestBlock = 0x40000000;
+// Set before main by the tests' levers (none in the command), read only after.
 HeapWatch* heapWatch = nullptr;
 
 // The heap: each block carries a 16-byte header (keeping the block 16-byte

@@ -15,6 +15,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
+# g++ brings the runtimes of AddressSanitizer and ThreadSanitizer (libasan8,
+# libtsan2, through libgcc-12-dev); clang's are in libclang-rt-14-dev.
 packages="g++ cmake make libgtest-dev libbenchmark-dev libicu-dev clang libclang-rt-14-dev valgrind tmux python3"
 packages="$packages python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pandas python3-pytest
   python3-jellyfish python3-pip python3-setuptools python3-wheel"

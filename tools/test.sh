@@ -1,5 +1,6 @@
 #!/bin/sh
 # Every test: native, under AddressSanitizer + UndefinedBehaviorSanitizer,
+# the work on several threads under ThreadSanitizer,
 # through the real ovrin.dll (under Wine where this machine runs 32-bit
 # programs, and always in the x86 emulator), and a bounded libFuzzer run
 # (OVRIN_FUZZ_SECONDS, 120 by default), the Python package's pytest tests
@@ -19,7 +20,7 @@ else
 fi
 echo "$how"
 status=0
-for preset in native python asan mingw32 emulated fuzz; do
+for preset in native python asan tsan mingw32 emulated fuzz; do
   echo "== $preset"
   cmake --workflow --preset "$preset" || status=1
 done

@@ -31,15 +31,19 @@ TEST(SortByKey, StableLikeAComparisonSort) {
     // Keys that differ anywhere, only in their top bits (the lower passes
     // all alike and skipped), or in a few values with many repeats.
     const uint64_t masks[] = {~uint64_t{0}, uint64_t{0xFFF} << 52, 0x7};
+    // Past 65536 items, several workers sort a part each.
     for (uint64_t mask : masks)
-        for (size_t n : {0, 1, 2, 1000, 50000}) {
+        for (size_t n : {0, 1, 2, 1000, 50000, 200000}) {
             LargeVector<std::pair<uint64_t, uint32_t>> items;
             for (size_t i = 0; i < n; ++i) items.push_back({(random() & mask) | (mask == 0x7 ? 1ull << 63 : 0), i});
             auto expected = items;
             std::stable_sort(expected.begin(), expected.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
-            sortByKey(&items);
-            EXPECT_EQ(items, expected) << "mask " << mask << ", " << n << " items";
+            for (unsigned jobs : {1u, 3u}) {
+                auto sorted = items;
+                sortByKey(&sorted, jobs);
+                EXPECT_EQ(sorted, expected) << "mask " << mask << ", " << n << " items, " << jobs << " jobs";
+            }
         }
 }
 

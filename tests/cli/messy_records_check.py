@@ -17,7 +17,10 @@ same record rules:
     Windows-1252) is valid UTF-8 and valid JSON on every line, with one
     record object for each input record;
   - exit status 0 or 1, and nothing a sanitizer reports.
-  messy_records_check.py PATH_TO_OVRIN SOURCE_DIR [COMMAND...]
+With --jobs-alike, each run is made twice, with --jobs 1 and with 2, 3 or
+7 workers in turn, and the two must give the same output, messages and
+status.
+  messy_records_check.py PATH_TO_OVRIN SOURCE_DIR [--jobs-alike] [COMMAND...]
 COMMAND: map, group, link (matching people), "group --confirm", "link
 --confirm" (by a code); all of them when none is given.
 """
@@ -29,7 +32,8 @@ import sys
 import tempfile
 
 OVRIN, SOURCE = sys.argv[1], sys.argv[2]
-COMMANDS = sys.argv[3:] or ["map", "group", "group --confirm", "link", "link --confirm"]
+JOBS_ALIKE = "--jobs-alike" in sys.argv[3:]
+COMMANDS = [a for a in sys.argv[3:] if a != "--jobs-alike"] or ["map", "group", "group --confirm", "link", "link --confirm"]
 failures = []
 
 
@@ -96,9 +100,29 @@ def field_count(text, csv):
     return count
 
 
-def run(arguments):
+WORKERS = [2, 3, 7]
+
+
+def run_once(arguments):
     result = subprocess.run([OVRIN] + arguments, capture_output=True)
     return result.returncode, result.stdout, result.stderr
+
+
+def run(arguments):
+    if not JOBS_ALIKE:
+        return run_once(arguments)
+    # The options go after the command's name, wherever that is.
+    at = next(i for i, a in enumerate(arguments) if a in ("map", "group", "link")) + 1
+    workers = WORKERS[run.count % 3]
+    run.count += 1
+    one = run_once(arguments[:at] + ["--jobs", "1"] + arguments[at:])
+    many = run_once(arguments[:at] + ["--jobs", str(workers)] + arguments[at:])
+    if one != many:
+        failures.append("%s: --jobs 1 and --jobs %d differ" % (" ".join(arguments), workers))
+    return one
+
+
+run.count = 0
 
 
 def check(label, data, csv, header, command):

@@ -199,7 +199,9 @@ TEST_F(WeightBound, PipelineKeepsWhatThePlainLoopKeeps) {
             EXPECT_EQ(piped[i].holders[0], plain[i].holders[0]);
             EXPECT_EQ(piped[i].holders[1], plain[i].holders[1]);
         }
-        if (atLeast == -HUGE_VAL) EXPECT_EQ(piped.size(), found.count());
+        if (atLeast == -HUGE_VAL) {
+            EXPECT_EQ(piped.size(), found.count());
+        }
     }
 }
 

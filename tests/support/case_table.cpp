@@ -192,7 +192,8 @@ int32_t numberOfFunction(const std::string& name, Extender2Entry entry) {
     }
 }
 
-// What the callback saw of the one call in progress.
+// What the callback saw of the one call in progress on this thread: the
+// table may be run from several threads at once.
 struct Delivery {
     int calls = 0;
     int32_t flag = 0;
@@ -204,7 +205,7 @@ struct Delivery {
     std::string text;
     int32_t answer = 0;
 };
-Delivery delivery;
+thread_local Delivery delivery;
 
 int32_t OV_STDCALL recordDelivery(int32_t flag, uintptr_t hostContext, uintptr_t hostRecord, HostValue* resultValue) {
     ++delivery.calls;
@@ -307,6 +308,8 @@ std::vector<Case> readCaseFile(const std::string& path, Extender2Entry entry, st
 
 int runCases(const std::vector<Case>& cases, Extender2Entry entry, FILE* report,
              const std::function<std::string()>& afterEach) {
+    // Shared by every thread that runs cases, and never written: only its
+    // address is compared.
     static char untouched[] = "untouched";
     int failures = 0;
     int32_t serial = 0x51000000;

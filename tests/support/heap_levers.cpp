@@ -5,30 +5,33 @@
 #include "../../platform/heap_watch.h"
 #include "../../platform/platform_test.h"
 
+#include <atomic>
 #include <vector>
 
 namespace {
 
+// The counts are atomic, for tests that call the library from several
+// threads at once; the refusal and the logs are for tests on one thread.
 struct Levers final : HeapWatch {
-    long failAt = 0;
-    long live = 0;
-    long calls = 0;
-    bool logging = false;
+    std::atomic<long> failAt{0};
+    std::atomic<long> live{0};
+    std::atomic<long> calls{0};
+    std::atomic<bool> logging{false};
     std::vector<const void*> releases;
-    bool loggingAllocations = false;
+    std::atomic<bool> loggingAllocations{false};
     std::vector<platform_test::Allocation> allocations;
 
     bool refuse() override {
-        ++calls;
-        return failAt > 0 && --failAt == 0;
+        calls.fetch_add(1, std::memory_order_relaxed);
+        return failAt.load(std::memory_order_relaxed) > 0 && failAt.fetch_sub(1, std::memory_order_relaxed) == 1;
     }
-    void taken() override { ++live; }
+    void taken() override { live.fetch_add(1, std::memory_order_relaxed); }
     void answered(size_t bytes, const void* block) override {
-        if (loggingAllocations) allocations.push_back({bytes, block});
+        if (loggingAllocations.load(std::memory_order_relaxed)) allocations.push_back({bytes, block});
     }
     void released(const void* block) override {
-        --live;
-        if (logging) releases.push_back(block);
+        live.fetch_sub(1, std::memory_order_relaxed);
+        if (logging.load(std::memory_order_relaxed)) releases.push_back(block);
     }
 };
 
@@ -37,6 +40,7 @@ Levers& levers() {
     return watch;
 }
 
+// Installed before main, so before any thread calls the library.
 [[maybe_unused]] const bool installed = (heapWatch = &levers(), true);
 
 }  // namespace
