@@ -111,6 +111,9 @@ if(NOT OVRIN_FUZZ)
   ovrin_add_command(ovrin_cli ovrin_command SOURCES ${OVRIN_CLI_SOURCES} LIBRARIES ovrin_core)
   set_target_properties(ovrin_command PROPERTIES OUTPUT_NAME ovrin)
   ovrin_spell_with_icu(ovrin_cli)
+  if(OVRIN_PYTHON)
+    add_subdirectory(python)
+  endif()
 
   # What the Debian package installs (tools/package.sh): the command, its
   # manual page made from its own help, bash completion, and the notice and

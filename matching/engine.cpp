@@ -63,6 +63,13 @@ void addCopiesOfPairs(const std::vector<uint32_t>& copyOf, uint32_t split, Partn
                      [](const Candidate& p, const Candidate& q) { return p.x < q.x; });
 }
 
+// Whether the run is to give up here; if so the matcher holds kStopped.
+bool stopped(PersonMatcher& matcher, const PeopleSettings& settings) {
+    if (!settings.stop || !settings.stop->load(std::memory_order_relaxed)) return false;
+    matcher.keepError(kStopped);
+    return true;
+}
+
 }  // namespace
 
 bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSettings& settings, PeopleMatch* out) {
@@ -76,13 +83,16 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     if (!scope.link || (split > 0 && split < matcher.records())) {
         matcher.markCopies(split, settings.jobs);
         markStage(settings.times, "copies");
+        if (stopped(matcher, settings)) return false;
         matcher.candidates(split, scope.sameFile, settings.bounds, &found, settings.jobs);
         markStage(settings.times, "candidates");
     }
+    if (stopped(matcher, settings)) return false;
     out->candidates = found.count();
     out->matched.clear();
     if (!setUpModel(matcher, split, kRandomPairs, &out->model, settings.jobs)) return false;
     markStage(settings.times, "model");
+    if (stopped(matcher, settings)) return false;
     const uint64_t others = split ? matcher.records() - split : matcher.records() - 1;
     // Without partners each pair is scored on its own, and as the prior is
     // fitted below, the pairs it may lift over the threshold are scored
@@ -92,7 +102,7 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     const double atLeast = settings.onePartner ? partnerWeightToReach(others, settings.threshold)
                                                : weightToReach(out->model, settings.threshold) - kShareBits;
     std::vector<Candidate> reached;
-    if (!scoreCandidates(matcher, found, atLeast, &reached, settings.jobs)) return false;
+    if (!scoreCandidates(matcher, found, atLeast, &reached, settings.jobs, settings.stop)) return false;
     markStage(settings.times, "scoring");
     if (settings.keepCandidates) out->found = std::move(found);
     found = CandidatePairs();

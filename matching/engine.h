@@ -34,6 +34,7 @@
 // command and any other host of the engine call it the same way.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,7 @@
 #include "person_matcher.h"
 #include "prepare.h"
 #include "run_picture.h"
+#include "scoring.h"
 #include "stage_times.h"
 
 // Which pairs a run looks at: the records of one list among themselves
@@ -76,6 +78,11 @@ struct PeopleSettings {
     StageTimes* times = nullptr;
     // The workers that compare pairs, each with its own calls and answers.
     unsigned jobs = 1;
+    // When not null, a flag another thread may raise to have the run give
+    // up between stages and between chunks of the scoring (an interrupt in
+    // a host that runs the engine on a thread of its own): matchPeople then
+    // answers false with the error kStopped (scoring.h).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct PeopleMatch {

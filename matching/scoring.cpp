@@ -1,5 +1,7 @@
 #include "scoring.h"
 
+#include <algorithm>
+
 #include "../records/threads.h"
 
 namespace {
@@ -69,11 +71,13 @@ bool scoreRecords(const PersonMatcher& matcher, PairAsking& asking, const Candid
 
 }  // namespace
 
+const char kStopped[] = "stopped";
+
 bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
-                     std::vector<Candidate>* reached, unsigned jobs) {
+                     std::vector<Candidate>* reached, unsigned jobs, const std::atomic<bool>* stop) {
     const uint32_t records = found.start.empty() ? 0 : static_cast<uint32_t>(found.start.size() - 1);
     if (records == 0) return true;  // no list of starts to read
-    if (jobs <= 1) return scoreRecords(matcher, matcher.asking(), found, 0, records, atLeast, reached);
+    if (jobs <= 1 && !stop) return scoreRecords(matcher, matcher.asking(), found, 0, records, atLeast, reached);
     // Chunks of whole records, each scored by whichever worker is free
     // into a list of its own; the lists joined in order are what one
     // worker finds.
@@ -85,9 +89,14 @@ bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double
     std::vector<std::vector<Candidate>> kept(chunks);
     std::vector<std::string> errors(chunks);
     std::vector<PairAsking> askings;
+    jobs = std::max(jobs, 1u);
     for (unsigned w = 0; w < jobs; ++w) askings.push_back(matcher.newAsking());
     forEachChunk(jobs, chunks, [&](size_t c, unsigned worker) {
         PairAsking& asking = askings[worker];
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            errors[c] = kStopped;
+            return;
+        }
         if (!scoreRecords(matcher, asking, found, starts[c], starts[c + 1], atLeast, &kept[c]))
             errors[c] = asking.calls.error();
     });

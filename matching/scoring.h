@@ -2,6 +2,7 @@
 // and, if it may reach it, compared by its names and fields.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "candidates.h"
@@ -14,10 +15,16 @@
 // pipeline of steps some places apart, each asking the processor for what
 // the next one reads. With more than one job the records' candidates are
 // shared out in chunks among that many workers, and the answer is the
-// same.
+// same. With `stop`, the chunks are made with one job too, and once the
+// flag is raised the chunks not yet begun are left, with the error kStopped.
 bool scoreCandidates(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
-                     std::vector<Candidate>* reached, unsigned jobs = 1);
+                     std::vector<Candidate>* reached, unsigned jobs = 1, const std::atomic<bool>* stop = nullptr);
+
 // The same as one plain loop, a pair at a time: what the pipeline must
 // give, for the tests to hold it to.
 bool scoreCandidatesPlainly(PersonMatcher& matcher, const CandidatePairs& found, double atLeast,
                             std::vector<Candidate>* reached);
+
+// The error of a run given up because its stop flag was raised
+// (PeopleSettings::stop, scoreCandidates).
+extern const char kStopped[];

@@ -6,13 +6,16 @@
 #   ovrin_VERSION_amd64.deb   the Linux ovrin in /usr/bin, its manual page,
 #                             bash completion, and NOTICE and
 #                             LICENSE-nicknames in /usr/share/doc/ovrin
+#   ovrin-VERSION-cp3*-linux_x86_64.whl
+#                             the Python package for Debian's Python 3
+#                             (python/, built by setup.py with CMake)
 # Both commands hold the nickname table of data/nicknames/, so both packages
 # carry the top-level NOTICE and the table's licence.
 # The version is the version record's (resources/version.h). The zip is
 # reproducible: built twice from one commit it has the same bytes (no link
 # time in the PE headers, no checkout path in the binaries, every timestamp
 # the last commit's, files in sorted order with fixed permissions).
-#   tools/package.sh [zip|deb]    one of them; both by default
+#   tools/package.sh [zip|deb|wheel]    one of them; all three by default
 set -eu
 cd "$(dirname "$0")/.."
 what=${1:-all}
@@ -31,7 +34,7 @@ native=build/package-native
 quiet cmake -S . -B $native -DCMAKE_BUILD_TYPE=Release -DOVRIN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 quiet cmake --build $native -j2 --target ovrin_command ovrin_manpage
 
-if [ "$what" != deb ]; then
+if [ "$what" = all ] || [ "$what" = zip ]; then
   windows=build/package-win
   quiet cmake -S . -B $windows --toolchain cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release -DOVRIN_TESTS=OFF
   quiet cmake --build $windows -j2 --target ovrin ovrin_command
@@ -62,9 +65,16 @@ if [ "$what" != deb ]; then
   echo "dist/$name.zip"
 fi
 
-if [ "$what" != zip ]; then
+if [ "$what" = all ] || [ "$what" = deb ]; then
   rm -rf $native/packages
   quiet sh -c "cd $native && cpack -G DEB"
   mv $native/packages/ovrin_*.deb dist/
   ls dist/ovrin_"$version"_*.deb
+fi
+
+if [ "$what" = all ] || [ "$what" = wheel ]; then
+  # Debian's build packages, no network: no isolated build environment.
+  rm -f dist/ovrin-"$version"-*.whl
+  quiet /usr/bin/python3 -m pip wheel --no-build-isolation --no-deps --no-index -w dist .
+  ls dist/ovrin-"$version"-*.whl
 fi

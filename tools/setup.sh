@@ -9,12 +9,17 @@
 #   tools/setup.sh native   only the Linux build and its tests (with tmux,
 #                           the real terminal the progress bar is tested in,
 #                           and Python for the check of messy records)
+# Both take the Python package's needs (python/): Debian's Python 3 with its
+# headers, pybind11, NumPy, pandas, pytest, jellyfish (the peer of its
+# benchmark), and pip, setuptools and wheel to build and install it.
 set -eu
 cd "$(dirname "$0")/.."
 
 # g++ brings the runtimes of AddressSanitizer and ThreadSanitizer (libasan8,
 # libtsan2, through libgcc-12-dev); clang's are in libclang-rt-14-dev.
 packages="g++ cmake make libgtest-dev libbenchmark-dev libicu-dev clang libclang-rt-14-dev valgrind tmux python3"
+packages="$packages python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pandas python3-pytest
+  python3-jellyfish python3-pip python3-setuptools python3-wheel"
 if [ "${1:-all}" != native ]; then
   packages="$packages g++-mingw-w64-i686 libunicorn-dev zip unzip man-db chromium"
   # 32-bit Wine only where the kernel runs 32-bit programs; elsewhere the

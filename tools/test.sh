@@ -3,7 +3,8 @@
 # the work on several threads under ThreadSanitizer,
 # through the real ovrin.dll (under Wine where this machine runs 32-bit
 # programs, and always in the x86 emulator), and a bounded libFuzzer run
-# (OVRIN_FUZZ_SECONDS, 120 by default), then the packages of tools/package.sh.
+# (OVRIN_FUZZ_SECONDS, 120 by default), the Python package's pytest tests
+# (the python preset), then the packages of tools/package.sh.
 # Installs what is missing.
 # OVRIN_DLL_EMULATOR=1 leaves Wine out even where it runs.
 set -eu
@@ -19,7 +20,7 @@ else
 fi
 echo "$how"
 status=0
-for preset in native asan tsan mingw32 emulated fuzz; do
+for preset in native python asan tsan mingw32 emulated fuzz; do
   echo "== $preset"
   cmake --workflow --preset "$preset" || status=1
 done

@@ -5,6 +5,7 @@
 // pattern of a full comparison.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -202,6 +203,27 @@ TEST_F(WeightBound, PipelineKeepsWhatThePlainLoopKeeps) {
             EXPECT_EQ(piped.size(), found.count());
         }
     }
+}
+
+// A stop flag makes one job score in chunks: the same pairs while it is
+// down; once raised, the scoring gives up with kStopped.
+TEST_F(WeightBound, StopFlagLeavesTheAnswerOrStops) {
+    PersonMatcher matcher;
+    openMatcher(&matcher);
+    FsModel model;
+    addRecords(matcher, &model);
+    CandidatePairs found;
+    matcher.candidates(0, false, CandidateBounds(), &found);
+    std::vector<Candidate> plain, watched, stoppedPairs;
+    ASSERT_TRUE(scoreCandidatesPlainly(matcher, found, -HUGE_VAL, &plain));
+    std::atomic<bool> stop(false);
+    ASSERT_TRUE(scoreCandidates(matcher, found, -HUGE_VAL, &watched, 1, &stop));
+    ASSERT_EQ(watched.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(watched[i].pattern, plain[i].pattern);
+    stop = true;
+    EXPECT_FALSE(scoreCandidates(matcher, found, -HUGE_VAL, &stoppedPairs, 2, &stop));
+    EXPECT_EQ(matcher.error(), kStopped);
+    EXPECT_TRUE(stoppedPairs.empty());
 }
 
 }  // namespace
