@@ -10,16 +10,29 @@ namespace {
 
 // With one partner per A record: each candidate weighed among its
 // record's rivals, and those that reach the threshold kept.
+// The pairs whose score reaches the threshold, in their order; each pair
+// scored by the workers.
+void keepMatches(const FsModel& model, const Partners* partners, const std::vector<Candidate>& pairs,
+                 double threshold, unsigned jobs, std::vector<Candidate>* matched) {
+    std::vector<uint8_t> matches(pairs.size());
+    const size_t kChunkPairs = 16384;
+    forEachChunk(jobs, (pairs.size() + kChunkPairs - 1) / kChunkPairs, [&](size_t c, unsigned) {
+        for (size_t i = c * kChunkPairs; i < pairs.size() && i < (c + 1) * kChunkPairs; ++i)
+            matches[i] = pairScore(model, partners, pairs[i]) >= threshold;
+    });
+    for (size_t i = 0; i < pairs.size(); ++i)
+        if (matches[i]) matched->push_back(pairs[i]);
+}
+
 bool scoreAmongRivals(PersonMatcher& matcher, const std::vector<Candidate>& pairs, uint64_t others,
                       uint32_t split, const PeopleSettings& settings, PeopleMatch* out) {
     Partners* partners = &out->partners;
     partners->others = static_cast<double>(others);
     partners->ratioSums.assign(split, 0);
-    if (settings.refitM) fitPartnerLevels(matcher, pairs, &out->model, partners);
-    else setRatioSums(matcher, out->model, pairs, partners);
+    if (settings.refitM) fitPartnerLevels(matcher, pairs, &out->model, partners, settings.jobs);
+    else setRatioSums(matcher, out->model, pairs, partners, settings.jobs);
     if (!findSamePartners(matcher, out->model, pairs, settings.threshold, partners)) return false;
-    for (const Candidate& pair : pairs)
-        if (pairScore(out->model, partners, pair) >= settings.threshold) out->matched.push_back(pair);
+    keepMatches(out->model, partners, pairs, settings.threshold, settings.jobs, &out->matched);
     return true;
 }
 
@@ -122,14 +135,7 @@ bool matchPeople(PersonMatcher& matcher, const MatchScope& scope, const PeopleSe
     fitValueLevels(reached, allPairs, startShare, startShare, true, &out->model, settings.jobs);
     fitValueLevels(reached, allPairs, std::exp2(-kShareBits) * startShare, std::exp2(kShareBits) * startShare, false,
                    &out->model, settings.jobs);
-    std::vector<uint8_t> matches(reached.size());
-    const size_t kChunkPairs = 16384;
-    forEachChunk(settings.jobs, (reached.size() + kChunkPairs - 1) / kChunkPairs, [&](size_t c, unsigned) {
-        for (size_t i = c * kChunkPairs; i < reached.size() && i < (c + 1) * kChunkPairs; ++i)
-            matches[i] = pairScore(out->model, nullptr, reached[i]) >= settings.threshold;
-    });
-    for (size_t i = 0; i < reached.size(); ++i)
-        if (matches[i]) out->matched.push_back(reached[i]);
+    keepMatches(out->model, nullptr, reached, settings.threshold, settings.jobs, &out->matched);
     if (scope.link) addCopiesOfPairs(matcher.copies(), split, nullptr, &out->matched);
     markStage(settings.times, "fit");
     return true;

@@ -18,6 +18,19 @@ const double kNegligibleBits = 10;
 // rivals; only those this many bits too light to match alone are left out.
 const double kRivalBits = 7;
 
+// value(pairs[i]) for every pair into `out`, by the workers, a chunk of
+// pairs each: what is summed from them is then summed in the pairs'
+// order, so that the sums come out the same for any number of workers.
+template <class Value>
+void valuesOfPairs(const std::vector<Candidate>& pairs, unsigned jobs, std::vector<double>* out, Value value) {
+    const size_t kChunkPairs = 16384;
+    out->resize(pairs.size());
+    forEachChunk(jobs, (pairs.size() + kChunkPairs - 1) / kChunkPairs, [&](size_t c, unsigned) {
+        for (size_t i = c * kChunkPairs; i < pairs.size() && i < (c + 1) * kChunkPairs; ++i)
+            (*out)[i] = value(pairs[i]);
+    });
+}
+
 }  // namespace
 
 bool setUpModel(PersonMatcher& matcher, uint32_t split, uint32_t randomPairs, FsModel* model, unsigned jobs) {
@@ -57,10 +70,12 @@ double pairScore(const FsModel& model, const Partners* partners, const Candidate
 }
 
 void setRatioSums(PersonMatcher& matcher, const FsModel& model, const std::vector<Candidate>& pairs,
-                  Partners* partners) {
+                  Partners* partners, unsigned jobs) {
     std::fill(partners->ratioSums.begin(), partners->ratioSums.end(), 0.0);
-    for (const Candidate& pair : pairs)
-        partners->ratioSums[pair.x] += std::exp2(pairWeight(model, pair)) / partners->others;
+    std::vector<double> ratios;
+    valuesOfPairs(pairs, jobs, &ratios,
+                  [&](const Candidate& pair) { return std::exp2(pairWeight(model, pair)) / partners->others; });
+    for (size_t i = 0; i < pairs.size(); ++i) partners->ratioSums[pairs[i].x] += ratios[i];
     const uint32_t split = static_cast<uint32_t>(partners->ratioSums.size());
     for (uint32_t x = 0; x < split; ++x)
         partners->ratioSums[x] = std::max(partners->ratioSums[x], matcher.tiedRivals(x, split, partners->others));
@@ -68,14 +83,19 @@ void setRatioSums(PersonMatcher& matcher, const FsModel& model, const std::vecto
 }
 
 void fitPartnerLevels(PersonMatcher& matcher, const std::vector<Candidate>& pairs, FsModel* model,
-                      Partners* partners) {
-    setRatioSums(matcher, *model, pairs, partners);
+                      Partners* partners, unsigned jobs) {
+    setRatioSums(matcher, *model, pairs, partners, jobs);
     std::vector<std::vector<double>> counts;
+    std::vector<double> probabilities;
     for (int round = 0; round < kMostRounds; ++round) {
         counts.assign(model->comparisons, std::vector<double>(kLevels, 0.0));
-        for (const Candidate& pair : pairs) {
-            const double p = partnerProbability(pairWeight(*model, pair), partners->ratioSums[pair.x],
-                                                partners->others, partners->share);
+        valuesOfPairs(pairs, jobs, &probabilities, [&](const Candidate& pair) {
+            return partnerProbability(pairWeight(*model, pair), partners->ratioSums[pair.x], partners->others,
+                                      partners->share);
+        });
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const Candidate& pair = pairs[i];
+            const double p = probabilities[i];
             for (int c = 0; c < model->comparisons; ++c) {
                 const Level l = levelAt(pair.pattern, c);
                 if (l != MISSING) counts[c][l] += p;
@@ -83,7 +103,7 @@ void fitPartnerLevels(PersonMatcher& matcher, const std::vector<Candidate>& pair
         }
         const std::vector<std::vector<double>> before = model->m;
         setPartnerLevels(counts, model);
-        setRatioSums(matcher, *model, pairs, partners);
+        setRatioSums(matcher, *model, pairs, partners, jobs);
         double moved = 0;
         for (int c = 0; c < model->comparisons; ++c)
             for (int l = 0; l < kLevels; ++l) moved = std::max(moved, std::fabs(model->m[c][l] - before[c][l]));
@@ -96,16 +116,11 @@ void fitValueLevels(const std::vector<Candidate>& pairs, double allPairs, double
     const FsModel start = FsModel::start(model->masks);
     const double kStartPairs = 100, startShare = model->share;
     std::vector<std::vector<double>> counts;
-    // Each pair's probability is worked out by the workers; the sums stay
-    // in the pairs' order, so that they come out the same for any number.
-    std::vector<double> probabilities(pairs.size());
-    const size_t kChunkPairs = 16384, chunks = (pairs.size() + kChunkPairs - 1) / kChunkPairs;
+    std::vector<double> probabilities;
     for (int round = 0; round < kMostRounds; ++round) {
         counts.assign(model->comparisons, std::vector<double>(kLevels, 0.0));
-        forEachChunk(jobs, chunks, [&](size_t c, unsigned) {
-            for (size_t i = c * kChunkPairs; i < pairs.size() && i < (c + 1) * kChunkPairs; ++i)
-                probabilities[i] = model->probability(pairWeight(*model, pairs[i]));
-        });
+        valuesOfPairs(pairs, jobs, &probabilities,
+                      [&](const Candidate& pair) { return model->probability(pairWeight(*model, pair)); });
         double expected = 0;
         for (size_t i = 0; i < pairs.size(); ++i) {
             const Candidate& pair = pairs[i];

@@ -51,7 +51,7 @@ double pairScore(const FsModel& model, const Partners* partners, const Candidate
 // records of B that tie with it (a record with a part of its name
 // missing), and the share of A's records with a partner, under `model`.
 void setRatioSums(PersonMatcher& matcher, const FsModel& model, const std::vector<Candidate>& pairs,
-                  Partners* partners);
+                  Partners* partners, unsigned jobs = 1);
 
 // The m of the model fitted to the candidates of records with at most one
 // partner, u held: each candidate counts for its levels by its probability
@@ -64,7 +64,7 @@ void setRatioSums(PersonMatcher& matcher, const FsModel& model, const std::vecto
 // chance lifts the candidates that hold it and the fit feeds on itself
 // (docs/people.md has the figures).
 void fitPartnerLevels(PersonMatcher& matcher, const std::vector<Candidate>& pairs, FsModel* model,
-                      Partners* partners);
+                      Partners* partners, unsigned jobs = 1);
 
 // The m of the --with fields and the prior share of true pairs, fitted to
 // `pairs` by expectation–maximisation with u and the names' m held: each
