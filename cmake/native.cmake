@@ -192,9 +192,10 @@ if(OVRIN_TESTS AND NOT OVRIN_FUZZ)
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/messy_records_check.py $<TARGET_FILE:ovrin_command> ${CMAKE_SOURCE_DIR}
             --jobs-alike map group link)
   set(OVRIN_JOBS_ALIKE_PEOPLE 100000 CACHE STRING "people in the generated lists of the --jobs test")
+  set(OVRIN_JOBS_ALIKE_WORKERS "2 3 7" CACHE STRING "the numbers of workers the --jobs test holds to one")
   add_test(NAME cli_jobs_alike
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/cli/jobs_alike.sh $<TARGET_FILE:ovrin_command> $<TARGET_FILE:make_people>
-            ${CMAKE_SOURCE_DIR} ${OVRIN_JOBS_ALIKE_PEOPLE})
+            ${CMAKE_SOURCE_DIR} ${OVRIN_JOBS_ALIKE_PEOPLE} "${OVRIN_JOBS_ALIKE_WORKERS}")
   # (The messy records' thousands of small runs are too slow for the
   # ThreadSanitizer build: they stay out of its label.)
   ovrin_threads_test(cli_jobs_alike ovrin_command make_people)

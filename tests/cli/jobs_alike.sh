@@ -2,12 +2,15 @@
 # The output of map, group and link is the same for any number of workers:
 # each run with --jobs 2, 3 and 7 must give, byte for byte, the output,
 # messages and exit status it gives with --jobs 1. Over the sample files
-# and over generated lists of people (PEOPLE of them, 100,000 by default).
-#   jobs_alike.sh PATH_TO_OVRIN PATH_TO_MAKE_PEOPLE SOURCE_DIR [PEOPLE]
+# and over generated lists of people (PEOPLE of them, 100,000 by default;
+# past 9,000 every stage has several chunks to share out). WORKERS, as
+# one word ("2 3 7" by default), are the numbers held to one job.
+#   jobs_alike.sh PATH_TO_OVRIN PATH_TO_MAKE_PEOPLE SOURCE_DIR [PEOPLE [WORKERS]]
 ovrin=$1
 make_people=$2
 data=$3/data
 people=${4:-100000}
+workers=${5:-2 3 7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$make_people" group 5 "$people" "$work/group.csv" || exit 1
@@ -22,7 +25,7 @@ alike() {
   want=$?
   # A usage error would hold nothing to anything.
   [ $want -le 1 ] || { echo "FAIL: ovrin $command $*: exit $want: $(cat "$work/err1")"; status=1; }
-  for jobs in 2 3 7; do
+  for jobs in $workers; do
     "$ovrin" "$command" --jobs $jobs "$@" >"$work/out" 2>"$work/err"
     got=$?
     if [ $got != $want ] || ! cmp -s "$work/out1" "$work/out" || ! cmp -s "$work/err1" "$work/err"; then
