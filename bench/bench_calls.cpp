@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 const BenchFunction kBenchFunctions[] = {
     {"floor", 0, 0x0, 0, ""},
     {"host", -1, 0x0, 0, ""},
