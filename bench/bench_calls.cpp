@@ -37,9 +37,8 @@ int32_t OV_STDCALL copyResult(int32_t flag, uintptr_t, uintptr_t, HostValue* val
 // A fresh host-owned copy of an argument string, as the host makes one per
 // call: the name's whole cell, 16 bytes a step, so its text and NUL arrive
 // with the zeros after them. `buffer` holds 256 bytes, every cell fits.
-void copyInto(char* buffer, const HostNames& names, size_t i) {
-    const char* cell = names.cells.data() + names.start[i];
-    for (uint32_t k = 0; k < names.steps[i]; ++k) std::memcpy(buffer + 16 * k, cell + 16 * k, 16);
+void copyInto(char* buffer, const char* cell, uint32_t steps) {
+    for (uint32_t k = 0; k < steps; ++k) std::memcpy(buffer + 16 * k, cell + 16 * k, 16);
 }
 
 // Not a constant, so that the host's own pass calls the callback as the
@@ -77,25 +76,31 @@ uint32_t runBenchPass(Extender2Entry entry, const BenchFunction& function, const
             listed = end;
         }
     }
-    size_t count = names.size();
+    // Held in locals: the stores into the argument buffers could otherwise
+    // be taken to change them, and each would be read again on every call.
+    const size_t count = names.size();
+    const char* cells = names.cells.data();
+    const uint32_t* start = names.start.data();
+    const uint32_t* steps = names.steps.data();
+    const int32_t number = function.number, paramCount = function.paramCount;
     for (size_t i = 0; i < count; ++i) {
         const size_t next = i + 1 < count ? i + 1 : 0;
-        if (function.number == kHostOnly) {
+        if (number == kHostOnly) {
             // The host's side of a call and nothing else: the copy of the
             // argument, its typed value, and the callback (reached through a
             // pointer, as the library reaches it) copying a result as long
             // as the name. What a call costs beyond this is the library's.
             args[0].type = TYPE_STRING;
             args[0].stringValue = first;
-            copyInto(first, names, i);
+            copyInto(first, cells + start[i], steps[i]);
             result.type = TYPE_STRING;
             result.stringValue = args[0].stringValue;
             hostCallback(0, 0, 0, &result);
             continue;
         }
-        if (function.number == 0) {
+        if (number == 0) {
             // The floor: the copy, one strlen and one upper-case pass.
-            copyInto(first, names, i);
+            copyInto(first, cells + start[i], steps[i]);
             size_t length = std::strlen(first);
             for (size_t k = 0; k < length; ++k)
                 if (first[k] >= 'a' && first[k] <= 'z') first[k] = static_cast<char>(first[k] - 32);
@@ -104,19 +109,19 @@ uint32_t runBenchPass(Extender2Entry entry, const BenchFunction& function, const
         }
         // Each argument record is filled in place, its type and its value,
         // as a host fills the array it passes.
-        for (int32_t k = 0; k < function.paramCount; ++k) {
+        for (int32_t k = 0; k < paramCount; ++k) {
             if (slot[k] < 0) {
                 args[k].type = TYPE_INTEGER;
                 args[k].intValue = integers[k];
             } else {
+                const size_t which = slot[k] == 0 ? i : next;
                 char* buffer = slot[k] == 0 ? first : second;
-                copyInto(buffer, names, slot[k] == 0 ? i : next);
+                copyInto(buffer, cells + start[which], steps[which]);
                 args[k].type = TYPE_STRING;
                 args[k].stringValue = buffer;
             }
         }
-        int32_t argCount = function.paramCount;
-        entry(0, 0, 0, function.number, copyResult, 0, 0, args, argCount, &result);
+        entry(0, 0, 0, number, copyResult, 0, 0, args, paramCount, &result);
     }
     return checksum;
 }
