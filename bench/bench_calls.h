@@ -27,7 +27,19 @@ enum : int32_t { kHostOnly = -1 };
 extern const BenchFunction kBenchFunctions[];
 extern const size_t kBenchFunctionCount;
 
+// The names as the host holds its strings: each in a cell of its own, its
+// text and NUL padded with zeros to a whole number of 16-byte steps, so that
+// a fresh copy moves whole steps (bench_calls.cpp).
+struct HostNames {
+    std::vector<char> cells;      // the cells, one after the other
+    std::vector<uint32_t> start;  // where each name's cell begins
+    std::vector<uint32_t> steps;  // its length in 16-byte steps
+    size_t size() const { return start.size(); }
+};
+
+HostNames holdNames(const std::vector<std::string>& names);
+
 // Calls `function` once for each name (the floor copies and upper-cases
 // each name instead; the host only copies it in and back out). Answers a checksum of the results so that no work
 // can be optimised away.
-uint32_t runBenchPass(Extender2Entry entry, const BenchFunction& function, const std::vector<std::string>& names);
+uint32_t runBenchPass(Extender2Entry entry, const BenchFunction& function, const HostNames& names);

@@ -27,7 +27,7 @@ double secondsSince(const LARGE_INTEGER& start, const LARGE_INTEGER& frequency) 
 }
 
 // ns per call of one repetition: whole passes until minSeconds have gone by.
-double timeRepetition(Extender2Entry entry, const BenchFunction& function, const std::vector<std::string>& names,
+double timeRepetition(Extender2Entry entry, const BenchFunction& function, const HostNames& names,
                       double minSeconds, uint32_t& checksum) {
     LARGE_INTEGER frequency, start;
     QueryPerformanceFrequency(&frequency);
@@ -137,23 +137,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_dll: no names in %s\n", namesPath);
         return 1;
     }
+    const HostNames held = holdNames(names);
 
     if (smoke) {
         for (size_t f = 0; f < kBenchFunctionCount; ++f)
             std::printf("%-20s checksum %08lx\n", kBenchFunctions[f].name,
-                        static_cast<unsigned long>(runBenchPass(entry, kBenchFunctions[f], names)));
+                        static_cast<unsigned long>(runBenchPass(entry, kBenchFunctions[f], held)));
         FreeLibrary(module);
         return 0;
     }
 
     // One warm-up pass of each, then the repetitions.
     uint32_t checksum = 0;
-    for (size_t f = 0; f < kBenchFunctionCount; ++f) checksum += runBenchPass(entry, kBenchFunctions[f], names);
+    for (size_t f = 0; f < kBenchFunctionCount; ++f) checksum += runBenchPass(entry, kBenchFunctions[f], held);
     std::vector<double> medians(kBenchFunctionCount);
     for (size_t f = 0; f < kBenchFunctionCount; ++f) {
         std::vector<double> times;
         for (int r = 0; r < repetitions; ++r)
-            times.push_back(timeRepetition(entry, kBenchFunctions[f], names, minSeconds, checksum));
+            times.push_back(timeRepetition(entry, kBenchFunctions[f], held, minSeconds, checksum));
         std::sort(times.begin(), times.end());
         medians[f] = times[times.size() / 2];
     }

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::vector<std::string> names;
+HostNames names;
 
 void benchFunction(benchmark::State& state, const BenchFunction* function) {
     for (auto _ : state) benchmark::DoNotOptimize(runBenchPass(WILExtender2, *function, names));
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    names = loadNameFile(path);
+    names = holdNames(loadNameFile(path));
     if (names.size() < 2) {
         std::fprintf(stderr, "bench_functions: no names in %s\n", path);
         return 1;

@@ -48,7 +48,11 @@ constexpr CodingLetters kCodingLetters;
 // Upper-casing, trimming, filtering and merging are one forward pass: a
 // trailing blank is never a coding letter, so the filter drops whatever the
 // trim would; and comparing each kept letter with the last one kept merges
-// exactly the runs that a separate pass over the filtered text would.
+// exactly the runs that a separate pass over the filtered text would. The
+// last letter kept is always the last coding letter seen (a coding letter
+// is either kept or equal to it), so it is followed without waiting for the
+// decision to keep: each step then hangs on the one before only through the
+// write position.
 size_t reduceName(char* name, size_t* length) {
     name[0] = upper(name[0]);
     size_t kept = 1;
@@ -57,9 +61,10 @@ size_t reduceName(char* name, size_t* length) {
     for (; name[i]; ++i) {
         const char c = static_cast<char>(kCodingLetters.of[static_cast<unsigned char>(name[i])]);
         name[kept] = c;  // the write position never passes the read position
-        const bool keep = (c != 0) & (c != last);
-        kept += keep;
-        last = keep ? c : last;
+        kept += (c != 0) & (c != last);
+        // last = c ? c : last, as masks: a branch here would be one the
+        // processor cannot foresee.
+        last = static_cast<char>(c | (last & -static_cast<int>(c == 0)));
     }
     name[kept] = '\0';
     *length = i;
@@ -81,15 +86,14 @@ constexpr DigitsOfBytes kDigitsOfBytesMode1(kDigitsMode1);
 
 // Replaces the characters after the first by their digits, pads with '0' up
 // to codeLength and ends the code there. `code` holds codeLength + 1
-// readable bytes. Every position up to the code length is written, a digit
-// before the reduced name's NUL and '0' from it on, without a branch on
-// where the name ends.
-void encode(char* code, int codeLength, const DigitsOfBytes& digits) {
-    bool ended = false;
+// readable bytes, of which the first `reduced` are the reduced name. Every
+// position up to the code length is written, a digit within the reduced
+// name and '0' after it, without a branch on where the name ends.
+void encode(char* code, size_t reduced, int codeLength, const DigitsOfBytes& digits) {
     for (int i = 1; i < codeLength; ++i) {
-        const unsigned char c = static_cast<unsigned char>(code[i]);
-        ended |= c == 0;
-        code[i] = ended ? '0' : digits.of[c];
+        const int digit = digits.of[static_cast<unsigned char>(code[i])];
+        const int within = -static_cast<int>(static_cast<size_t>(i) < reduced);  // all ones or zero
+        code[i] = static_cast<char>((digit & within) | ('0' & ~within));
     }
     code[codeLength] = '\0';
 }
@@ -121,6 +125,6 @@ void ovSoundex(CallResult* result, int32_t argCount, HostValue* args) {
         if (!code) return;
         std::memcpy(code, name, reduced + 1);
     }
-    encode(code, codeLength, fine ? kDigitsOfBytesMode1 : kDigitsOfBytesMode0);
+    encode(code, reduced, codeLength, fine ? kDigitsOfBytesMode1 : kDigitsOfBytesMode0);
     setStringResult(result, code);
 }

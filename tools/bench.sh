@@ -1,7 +1,7 @@
 #!/bin/sh
 # Speed of every function, natively and through ovrin.dll under Wine, and
 # beside its fastest peers: builds the native preset (the library at -O3 as
-# one unit) and the mingw32 DLL, runs each benchmark BENCH_RUNS times (3 by
+# one unit) and the mingw32 DLL, runs each benchmark BENCH_RUNS times (5 by
 # default), each native run followed by the PHP peers (bench/peers.php),
 # keeps the outputs in bench/results/, and rewrites the chart
 # bench/speed.svg and the two tables of bench/README.md. The
@@ -16,7 +16,7 @@
 # peer at its best. php-cli comes from Debian (apt-get install php-cli).
 set -eu
 cd "$(dirname "$0")/.."
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
 dll=${BENCH_DLL:-1}
 export WINEDEBUG=-all
 php_fastest="-d opcache.enable_cli=1 -d opcache.jit=tracing -d opcache.jit_buffer_size=64M"

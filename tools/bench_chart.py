@@ -18,11 +18,13 @@ ovSoundex and ovMetaphone beside PHP's built-in soundex() and metaphone()
 (bench/peers.php, whose runs follow the native runs one for one), and
 ovLevenshtein beside the plain bit-parallel routine of the native
 benchmark. The ratio ours / peer is taken within each run, then the median
-over the runs. Beside PHP each side is net of its own loop: PHP's figure
-less its loop of assignments, ours less the host's own pass (the "host"
-row: the argument copied in, the callback copying a result out, no
-library call), so that what is compared is the function and its call.
-The C++ peer does the host's copies itself and is compared whole.
+over the runs. Ours is always the whole call as the host makes it: the
+fresh copy of the argument, its typed value, the entry point, the
+function, the callback copying the result. Beside PHP it is held against
+PHP's figure net of its loop of assignments (PHP's call of a built-in,
+the function and the string it makes); beside the C++ routine, which goes
+through the same host's pass, whole against whole. The host's own pass
+alone (the "host" row) is shown beside, for what of ours is the host's.
 """
 
 import math
@@ -97,43 +99,45 @@ def read_php_runs(path):
 
 def peers_table(native_runs, php_runs, php_header):
     lines = [
-        "| function | ns/call | net of the host | peer | peer ns/call | peer net | ours / peer | target |",
+        "| function | ours ns/call, whole | of it the host's pass | peer | peer ns/call | peer as compared "
+        "| ours / peer | target |",
         "|---|---:|---:|---|---:|---:|---:|---:|",
     ]
     for function, source, peer, label in PEERS:
-        ours, ours_net, theirs, theirs_net, ratios = [], [], [], [], []
+        ours, host, theirs, compared, ratios = [], [], [], [], []
         for index, run in enumerate(native_runs):
             if function not in run:
                 continue
             if source == "php":
-                if index >= len(php_runs) or peer not in php_runs[index] or "host" not in run:
+                if index >= len(php_runs) or peer not in php_runs[index]:
                     continue
-                peer_ns, peer_net = php_runs[index][peer]
-                net = run[function][0] - run["host"][0]
+                peer_ns, peer_compared = php_runs[index][peer]
             elif peer in run:
-                peer_ns = peer_net = run[peer][0]
-                net = run[function][0]
+                peer_ns = peer_compared = run[peer][0]
             else:
                 continue
             ours.append(run[function][0])
-            ours_net.append(net)
+            if "host" in run:
+                host.append(run["host"][0])
             theirs.append(peer_ns)
-            theirs_net.append(peer_net)
-            ratios.append(net / peer_net)
+            compared.append(peer_compared)
+            ratios.append(run[function][0] / peer_compared)
         if not ratios:
             continue
         ratio = statistics.median(ratios)
         met = "met" if ratio <= PEER_TARGET else "missed"
-        whole = source != "php"
+        how = "whole" if source != "php" else "net of PHP's loop"
+        # The host row copies one name; beside the C++ routine both sides pay the same two.
+        host_part = f"{statistics.median(host):.1f}" if source == "php" and host else "(both sides)"
         lines.append(f"| {function} | {statistics.median(ours):.1f} | "
-                     f"{'(whole)' if whole else f'{statistics.median(ours_net):.1f}'} | {label} | "
-                     f"{statistics.median(theirs):.1f} | "
-                     f"{'(whole)' if whole else f'{statistics.median(theirs_net):.1f}'} | "
-                     f"{ratio:.3f} | <= {PEER_TARGET:g} {met} |")
+                     f"{host_part} | {label} | {statistics.median(theirs):.1f} | "
+                     f"{statistics.median(compared):.1f} ({how}) | {ratio:.3f} | <= {PEER_TARGET:g} {met} |")
     lines.append("")
     lines.append(f"Medians over {len(native_runs)} runs; in each run the native benchmark and then the PHP script, "
-                 f"and the ratio taken within the run, net against net beside PHP (ours less the host's own "
-                 f"pass, PHP's less its loop), whole against whole beside the C++ routine. PHP: {php_header}.")
+                 f"and the ratio taken within the run: our whole call (the host's copy of the argument, its "
+                 f"typed value, the entry point, the function, the callback copying the result) against PHP's "
+                 f"figure net of its loop, and whole against whole beside the C++ routine, which goes through "
+                 f"the same host's pass. PHP: {php_header}.")
     return "\n".join(lines)
 
 
