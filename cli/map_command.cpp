@@ -85,21 +85,26 @@ int readPlan(CommandContext& context, const std::vector<std::string>& words, Map
 // False when the answer is no result to write (an error, or a type map
 // cannot write).
 bool callFor(const CommandContext& context, const MapPlan& plan, TableRecord& record,
-             std::vector<HostValue>& arguments, CallOutcome* outcome) {
+             HostValue* arguments, CallOutcome* outcome, std::string* copies = nullptr) {
     const FunctionRow& row = *plan.row;
     size_t nextName = 0;
     size_t nextInteger = 0;
     for (int i = 0; i < row.paramCount; ++i) {
-        HostValue& v = arguments[static_cast<size_t>(i)];
+        HostValue& v = arguments[i];
         if (row.paramType(i) == PARAM_STRING) {
             v.type = TYPE_STRING;
-            v.stringValue = record.names[nextName++].text.data();
+            // The library may write into its argument; a worker gives it a
+            // copy of its own, so that the batch's memory stays the
+            // reader's.
+            NameField& name = record.names[nextName];
+            v.stringValue = copies ? copies[nextName].assign(name.text.data(), name.size).data() : name.text.data();
+            ++nextName;
         } else {
             v.type = TYPE_INTEGER;
             v.intValue = plan.integers[nextInteger++];
         }
     }
-    callFunction(context.library, row.id, arguments.data(), row.paramCount, outcome);
+    callFunction(context.library, row.id, arguments, row.paramCount, outcome);
     return outcome->delivered && outcome->flag == 0 && (outcome->type == TYPE_STRING || outcome->type == TYPE_INTEGER);
 }
 
@@ -150,27 +155,33 @@ private:
 // to write, else why the result columns are left empty (its names cannot
 // be passed, or the library answers an error).
 std::string callRecord(const CommandContext& context, const MapPlan& plan, TableRecord& record,
-                       std::vector<HostValue>& arguments, CallOutcome* outcome) {
+                       HostValue* arguments, CallOutcome* outcome, std::string* copies = nullptr) {
     for (size_t k = 0; k < plan.nameParams.size(); ++k)
         if (!record.names[k].usable) return record.names[k].problem + "; result left empty";
-    if (callFor(context, plan, record, arguments, outcome)) return std::string();
+    if (callFor(context, plan, record, arguments, outcome, copies)) return std::string();
     std::string what = !outcome->delivered ? "no result"
                        : outcome->flag != 0 ? context.toConsole(outcome->text)
                                             : "a value of type " + std::to_string(outcome->type);
     return displayName(plan.row->name) + " answered " + what + "; result left empty";
 }
 
-// Writes one record with its result columns, after its warnings: the
-// answer in `outcome`, or empty columns when `problem` says why. False
-// when they are left empty.
-bool writeRecord(const TableRecord& record, const std::string& where, const std::string& problem,
-                 const CallOutcome& outcome, std::vector<Value>& values, Warnings& warnings, RecordWriter& writer) {
+// The warnings of one record: an unclosed quote, and why its result is
+// empty (`problem`).
+void warnRecord(const TableRecord& record, const std::string& where, const std::string& problem,
+                Warnings& warnings) {
     const Record& r = record.record;
     if (record.unclosedQuote) warnings.warn(where, r.line, "a quote is not closed before the end of the input");
+    if (!problem.empty()) warnings.warn(where, r.line, problem);
+}
+
+// One record's line with its result columns: the answer in `outcome`, or
+// empty columns when `problem` says why. False when they are left empty.
+bool putRecord(const TableRecord& record, const std::string& problem, const CallOutcome& outcome,
+               std::vector<Value>& values, RecordWriter& writer) {
+    const Record& r = record.record;
     if (problem.empty()) {
         resultValues(outcome, values.size(), values.data());
     } else {
-        warnings.warn(where, r.line, problem);
         for (Value& v : values) v = Value();
     }
     OutRecord outRecord;
@@ -190,14 +201,20 @@ bool writeRecord(const TableRecord& record, const std::string& where, const std:
 
 // Records read ahead and called by the workers, in order: a batch is
 // filled while the one before is called and the one before that written,
-// so reading and writing cost the workers no time, and memory stays that
-// of three batches however long the input.
-struct MapBatch {
-    static const size_t kRecords = 1024;
+// so reading and writing cost the workers little, and memory stays that
+// of three batches however long the input. The workers also make the
+// lines of their chunks: the main thread then copies bytes, and reads
+// no more of a record than its warnings. A batch is large enough that
+// handing it to the workers costs little beside its calls.
+struct alignas(64) MapBatch {
+    static const size_t kRecords = 8192, kChunk = 512, kChunks = kRecords / kChunk;
     std::vector<TableRecord> records;    // as read, each record's bytes in `text`
     std::vector<std::string> texts;      // per record: its bytes, which the reader reuses
     std::vector<CallOutcome> outcomes;   // per record: the library's answer
     std::vector<std::string> problems;   // per record: why its result is empty, or nothing
+    MemorySink lines[kChunks];           // per chunk: its lines as they go out
+    std::vector<uint32_t> warned[kChunks];  // per chunk: its records with a warning
+    uint64_t emptied[kChunks] = {};      // per chunk: its records with an empty result
     size_t count = 0;
     uint64_t bytesRead = 0;  // the input read up to its last record
 };
@@ -223,41 +240,62 @@ bool readBatch(TableReader& table, MapBatch* batch) {
 }
 
 // map with more than one worker: the same output, warnings and counts as
-// the loop of runMap, the calls shared out by the chunk.
+// the loop of runMap, the calls and the lines shared out by the chunk.
 uint64_t mapInBatches(const CommandContext& context, const MapPlan& plan, const std::string& where,
-                      TableReader& table, unsigned jobs, std::vector<Value>& values, Warnings& warnings,
-                      RecordWriter& writer, const Output& out, Progress& progress, uint64_t* records) {
-    const size_t kChunk = 256;
+                      TableReader& table, unsigned jobs, const WriterSettings& settings, Warnings& warnings,
+                      Output& out, Progress& progress, uint64_t* records) {
     MapBatch batches[3];
-    std::vector<std::vector<HostValue>> arguments(jobs, std::vector<HostValue>(static_cast<size_t>(plan.row->paramCount)));
+    // Each worker's arguments far enough from the next worker's that no
+    // cache line holds both: the library writes into them on every call.
+    const size_t kStride = 256 / sizeof(HostValue);
+    std::vector<HostValue> arguments(jobs * kStride);
     uint64_t emptied = 0;
     MapBatch* calling = &batches[0];
     MapBatch* writing = nullptr;
     MapBatch* reading = &batches[2];
     bool more = readBatch(table, calling);
-    WorkerPool workers(jobs);
+    // Workers beside the main thread, which takes the chunks left when it
+    // has written and read: one thread a job.
+    WorkerPool workers(jobs - 1);
     std::atomic<size_t> next{0};
-    size_t chunks = 0;
     const std::function<void(unsigned)> work = [&](unsigned worker) {
-        for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
-            for (size_t i = c * kChunk; i < std::min(calling->count, (c + 1) * kChunk); ++i)
-                calling->problems[i] =
-                    callRecord(context, plan, calling->records[i], arguments[worker], &calling->outcomes[i]);
+        // What the calls read, taken once: the main thread writes beside it
+        // (the batch it reads, its counts) while the workers call.
+        const MapPlan own = plan;
+        MapBatch& batch = *calling;
+        const size_t count = batch.count;
+        HostValue* mine = &arguments[worker * kStride];
+        std::string copies[3];
+        std::vector<Value> values(settings.columns.size());
+        for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) * MapBatch::kChunk < count;) {
+            batch.lines[c].text.clear();
+            batch.warned[c].clear();
+            batch.emptied[c] = 0;
+            Output lines(batch.lines[c], 1 << 16);
+            std::unique_ptr<RecordWriter> writer = makeWriter(lines, settings);
+            for (size_t i = c * MapBatch::kChunk; i < std::min(count, (c + 1) * MapBatch::kChunk); ++i) {
+                const TableRecord& record = batch.records[i];
+                batch.problems[i] = callRecord(context, own, batch.records[i], mine, &batch.outcomes[i], copies);
+                if (record.unclosedQuote || !batch.problems[i].empty()) batch.warned[c].push_back(static_cast<uint32_t>(i));
+                if (!putRecord(record, batch.problems[i], batch.outcomes[i], values, *writer)) ++batch.emptied[c];
+            }
+        }
+    };
+    auto write = [&](const MapBatch& batch) {
+        for (size_t c = 0; c * MapBatch::kChunk < batch.count && !out.failed(); ++c) {
+            for (uint32_t i : batch.warned[c]) warnRecord(batch.records[i], where, batch.problems[i], warnings);
+            out.put(batch.lines[c].text);
+            *records += std::min(batch.count - c * MapBatch::kChunk, MapBatch::kChunk);
+            emptied += batch.emptied[c];
+        }
+        progress.update(batch.bytesRead, *records);
     };
     while (calling) {
         next = 0;
-        chunks = (calling->count + kChunk - 1) / kChunk;
         workers.start(&work);
-        if (writing) {
-            for (size_t i = 0; i < writing->count && !out.failed(); ++i) {
-                ++*records;
-                if (!writeRecord(writing->records[i], where, writing->problems[i], writing->outcomes[i], values,
-                                 warnings, writer))
-                    ++emptied;
-                progress.update(writing->bytesRead, *records);
-            }
-        }
+        if (writing) write(*writing);
         const bool readMore = more && !out.failed() && readBatch(table, reading);
+        work(jobs - 1);
         workers.wait();
         if (out.failed()) break;
         MapBatch* done = calling;
@@ -266,15 +304,7 @@ uint64_t mapInBatches(const CommandContext& context, const MapPlan& plan, const 
         writing = done;
         more = readMore;
     }
-    if (writing && !out.failed()) {
-        for (size_t i = 0; i < writing->count && !out.failed(); ++i) {
-            ++*records;
-            if (!writeRecord(writing->records[i], where, writing->problems[i], writing->outcomes[i], values, warnings,
-                             writer))
-                ++emptied;
-            progress.update(writing->bytesRead, *records);
-        }
-    }
+    if (writing && !out.failed()) write(*writing);
     return emptied;
 }
 
@@ -339,7 +369,7 @@ int runMap(CommandContext& context, const std::vector<std::string>& words) {
     uint64_t emptied = 0;
     const unsigned jobs = context.jobs();
     if (jobs > 1) {
-        emptied = mapInBatches(context, plan, where, table, jobs, values, warnings, *writer, out, progress, &records);
+        emptied = mapInBatches(context, plan, where, table, jobs, writing, warnings, out, progress, &records);
     } else {
         std::vector<HostValue> arguments(static_cast<size_t>(row.paramCount));
         CallOutcome outcome;
@@ -347,8 +377,9 @@ int runMap(CommandContext& context, const std::vector<std::string>& words) {
         TableRecord record;
         while (table.next(&record)) {
             ++records;
-            const std::string problem = callRecord(context, plan, record, arguments, &outcome);
-            if (!writeRecord(record, where, problem, outcome, values, warnings, *writer)) ++emptied;
+            const std::string problem = callRecord(context, plan, record, arguments.data(), &outcome);
+            warnRecord(record, where, problem, warnings);
+            if (!putRecord(record, problem, outcome, values, *writer)) ++emptied;
             if (out.failed()) break;
             progress.update(table.bytesRead(), records);
         }
