@@ -154,7 +154,7 @@ void PersonMatcher::keyEntries(KeyEntries* entries, unsigned jobs) const {
         });
         size_t total = 0;
         for (const KeyEntries& part : parts) total += part.size();
-        entries->reserve(total);
+        reserveAtOnce(entries, total, jobs);
         for (KeyEntries& part : parts) {
             entries->insert(entries->end(), part.begin(), part.end());
             KeyEntries().swap(part);
@@ -259,28 +259,16 @@ void PersonMatcher::candidates(uint32_t split, bool sameFile, const CandidateBou
     KeyEntries().swap(entries);
     LargeVector<uint64_t>& start = pairs->start;
     LargeVector<uint32_t>& partners = pairs->partners;
-    if (jobs <= 1) {
-        bucketIndex(records(), [&](auto place) {
-            for (const LargeVector<uint64_t>& part : found)
-                for (uint64_t pair : part) place(pair >> 32, static_cast<uint32_t>(pair & kRecordBits));
-        }, &start, &partners);
-    } else {
-        // Counted and placed by the workers, a part each, with atomic
-        // counts: the order within a record's run then depends on which
-        // worker came first, but each run is sorted below.
-        start.assign(records() + 1, 0);
-        forEachChunk(jobs, found.size(), [&](size_t c, unsigned) {
-            for (uint64_t pair : found[c]) __atomic_fetch_add(&start[(pair >> 32) + 1], 1, __ATOMIC_RELAXED);
-        });
-        for (size_t r = 0; r < records(); ++r) start[r + 1] += start[r];
-        partners.resize(start[records()]);
-        LargeVector<uint64_t> next(start.begin(), start.end() - 1);
-        forEachChunk(jobs, found.size(), [&](size_t c, unsigned) {
-            for (uint64_t pair : found[c])
-                partners[__atomic_fetch_add(&next[pair >> 32], 1, __ATOMIC_RELAXED)] =
-                    static_cast<uint32_t>(pair & kRecordBits);
-        });
-    }
+    // The pairs' memory brought in by the workers first; the counting
+    // and placing stay on one thread (counting on several costs more in
+    // passing counts between cores than it saves).
+    size_t total = 0;
+    for (const LargeVector<uint64_t>& part : found) total += part.size();
+    reserveAtOnce(&partners, total, jobs);
+    bucketIndex(records(), [&](auto place) {
+        for (const LargeVector<uint64_t>& part : found)
+            for (uint64_t pair : part) place(pair >> 32, static_cast<uint32_t>(pair & kRecordBits));
+    }, &start, &partners);
     std::vector<LargeVector<uint64_t>>().swap(found);
     // Within each record's run: sorted and each partner once, in chunks of
     // records; then moved down over the duplicates dropped before it.

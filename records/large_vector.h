@@ -2,8 +2,11 @@
 // text, the matcher's words and bounds, the candidate pairs).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
+
+#include "threads.h"
 
 #include "system.h"
 
@@ -28,3 +31,16 @@ bool operator!=(const LargeAllocator<T>&, const LargeAllocator<U>&) {
 
 template <class T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// Room for `n` items in `v`, its pages brought in by `jobs` workers, a
+// slice each, before one thread writes them.
+template <class T>
+void reserveAtOnce(LargeVector<T>* v, size_t n, unsigned jobs) {
+    v->reserve(n);
+    const size_t bytes = v->capacity() * sizeof(T), kSlice = size_t{32} << 20;
+    if (jobs <= 1 || bytes < kSlice) return;
+    char* first = reinterpret_cast<char*>(v->data());
+    forEachChunk(jobs, (bytes + kSlice - 1) / kSlice, [&](size_t s, unsigned) {
+        populateLarge(first + s * kSlice, std::min(kSlice, bytes - s * kSlice));
+    });
+}

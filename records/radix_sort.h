@@ -30,7 +30,9 @@ void sortByKey(LargeVector<std::pair<uint64_t, Value>>* items, unsigned jobs = 1
         for (size_t i = partStart(p); i < partStart(p + 1); ++i)
             for (int pass = 0; pass < kPasses; ++pass) ++countOf(p, pass)[digit((*items)[i].first, pass)];
     });
-    LargeVector<std::pair<uint64_t, Value>> other(n);
+    LargeVector<std::pair<uint64_t, Value>> other;
+    reserveAtOnce(&other, n, jobs);
+    other.resize(n);
     LargeVector<std::pair<uint64_t, Value>>* from = items;
     LargeVector<std::pair<uint64_t, Value>>* to = &other;
     bool moved = false;

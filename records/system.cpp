@@ -173,10 +173,23 @@ void freeLarge(void* block, size_t size) {
     munmap(block, (size + kHugePage - 1) & ~(kHugePage - 1));
 }
 
+void populateLarge(void* block, size_t size) {
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+    // Whole pages inside the block only; an older kernel says no, which
+    // only means the first write brings them.
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + 4095) & ~uintptr_t{4095};
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~uintptr_t{4095};
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
 #else
 
 void* allocateLarge(size_t size) { return ::operator new(size); }
 
 void freeLarge(void* block, size_t) { ::operator delete(block); }
+
+void populateLarge(void*, size_t) {}
 
 #endif

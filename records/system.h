@@ -55,3 +55,8 @@ std::string programFolder();
 // std::bad_alloc as operator new does.
 void* allocateLarge(size_t size);
 void freeLarge(void* block, size_t size);
+// Has the system back `size` bytes from `block` with memory now, as a
+// first write would (where it can: Linux; elsewhere nothing): done on
+// several threads, a slice each, the pages of a large array are cleared
+// at once instead of one at a time on the thread that fills it.
+void populateLarge(void* block, size_t size);
