@@ -148,7 +148,7 @@ int runPersonGroup(CommandContext& context, const std::vector<std::string>& word
     PeopleMatch match;
     settings.engine.keepCandidates = !options.report.empty();
     if (!matchPeople(matcher, MatchScope(), settings.engine, &match)) return context.stopped(matcher.error());
-    const PeopleGroups groups = groupPeople(list.records.size(), match.matched, match.model, matcher.copies());
+    const PeopleGroups groups = groupPeople(list.records.size(), match.matched, match.model, matcher.copies(), context.jobs());
     markStage(times, "groups");
     RunPicture picture;
     if (!options.report.empty() && !pictureRun(matcher, match, settings.engine, PictureSettings(), &picture))

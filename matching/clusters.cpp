@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../records/bucket_index.h"
+#include "../records/threads.h"
 
 namespace {
 
@@ -10,14 +11,28 @@ const uint32_t kEnd = UINT32_MAX;
 
 }  // namespace
 
-std::vector<uint32_t> clusterPairs(size_t records, std::vector<MatchedPair> pairs) {
+std::vector<uint32_t> clusterPairs(size_t records, std::vector<MatchedPair> pairs, unsigned jobs) {
     // Each record's partners, from start[r] to start[r + 1].
     std::vector<uint32_t> start, partners;
     bucketIndex(records, [&](auto place) {
         for (const MatchedPair& p : pairs) place(p.a, p.b), place(p.b, p.a);
     }, &start, &partners);
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const MatchedPair& x, const MatchedPair& y) { return x.weight > y.weight; });
+    // Heaviest first, pairs of one weight in the order they came: a
+    // position makes each pair's place its own, so that a sort in parts
+    // gives the one order.
+    struct Placed {
+        double weight;
+        uint32_t at;
+        bool operator<(const Placed& other) const {
+            return weight != other.weight ? weight > other.weight : at < other.at;
+        }
+    };
+    std::vector<Placed> order(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i) order[i] = {pairs[i].weight, static_cast<uint32_t>(i)};
+    sortInParts(order.begin(), order.end(), jobs);
+    std::vector<MatchedPair> sorted(pairs.size());
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = pairs[order[i].at];
+    pairs.swap(sorted);
     // A group is named by its first record and lists its records from
     // there (next), with its last and its size.
     std::vector<uint32_t> groupOf(records), next(records, kEnd), last(records), size(records, 1);
@@ -49,12 +64,12 @@ std::vector<uint32_t> clusterPairs(size_t records, std::vector<MatchedPair> pair
 }
 
 PeopleGroups groupPeople(size_t records, const std::vector<Candidate>& matched, const FsModel& model,
-                         const std::vector<uint32_t>& copyOf) {
+                         const std::vector<uint32_t>& copyOf, unsigned jobs) {
     PeopleGroups groups;
     std::vector<MatchedPair> edges;
     edges.reserve(matched.size());
     for (const Candidate& c : matched) edges.push_back({c.x, c.y, pairWeight(model, c)});
-    groups.groupOf = clusterPairs(records, edges);
+    groups.groupOf = clusterPairs(records, edges, jobs);
     if (!copyOf.empty()) {
         // Copies take their first's group (a new one where it has none),
         // then the groups are numbered again in order of first records.

@@ -16,8 +16,9 @@ struct MatchedPair {
 };
 
 // The group of each of `records` records: from 1 in order of first
-// records, 0 for a record alone. Pairs are tried from the heaviest down.
-std::vector<uint32_t> clusterPairs(size_t records, std::vector<MatchedPair> pairs);
+// records, 0 for a record alone. Pairs are tried from the heaviest down
+// (put in that order by `jobs` workers).
+std::vector<uint32_t> clusterPairs(size_t records, std::vector<MatchedPair> pairs, unsigned jobs = 1);
 
 // The groups of group: each record's, each group's records, and how sure
 // each group is.
@@ -40,4 +41,4 @@ struct PeopleGroups {
 // joins its first's group, and copies of a record that matched nothing
 // are a group of their own, with no weakest pair.
 PeopleGroups groupPeople(size_t records, const std::vector<Candidate>& matched, const FsModel& model,
-                         const std::vector<uint32_t>& copyOf = {});
+                         const std::vector<uint32_t>& copyOf = {}, unsigned jobs = 1);

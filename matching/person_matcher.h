@@ -297,8 +297,9 @@ private:
     // is not symmetric: the first in alphabetical order, so that the answer
     // does not hang on which record came first.
     bool before(uint32_t a, uint32_t b) const { return textRank_[a] < textRank_[b]; }
-    // Each word's place among all words in alphabetical order.
-    void rankWords();
+    // Each word's place among all words in alphabetical order, sorted by
+    // `jobs` workers.
+    void rankWords(unsigned jobs);
     // Whether two different words are one given name written two ways.
     bool nicknamed(uint32_t a, uint32_t b) const {
         if (!nicknames_) return false;

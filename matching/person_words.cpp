@@ -123,17 +123,24 @@ bool PersonMatcher::add(const PeopleColumns& people, unsigned jobs) {
     }
     for (WordFacts& f : facts_) f.codeHolders = f.code[0] == kNoWord ? 0 : codeHolders_[f.code[0]];
     asking_.levels.reserveFor(records());
-    rankWords();
+    rankWords(jobs);
     return true;
 }
 
-void PersonMatcher::rankWords() {
+void PersonMatcher::rankWords(unsigned jobs) {
     const uint32_t count = words_.count();
-    std::vector<uint32_t> byText(count);
-    for (uint32_t w = 0; w < count; ++w) byText[w] = w;
-    std::sort(byText.begin(), byText.end(), [&](uint32_t a, uint32_t b) {
-        return std::string_view(words_.data(a), words_.size(a)) < std::string_view(words_.data(b), words_.size(b));
-    });
+    struct ByText {
+        const StringPool* words;
+        uint32_t id;
+        bool operator<(const ByText& other) const {
+            return std::string_view(words->data(id), words->size(id)) <
+                   std::string_view(other.words->data(other.id), other.words->size(other.id));
+        }
+    };
+    // No two words are the same text: any sort puts them in one order.
+    std::vector<ByText> byText(count);
+    for (uint32_t w = 0; w < count; ++w) byText[w] = {&words_, w};
+    sortInParts(byText.begin(), byText.end(), jobs);
     textRank_.resize(count);
-    for (uint32_t place = 0; place < count; ++place) textRank_[byText[place]] = place;
+    for (uint32_t place = 0; place < count; ++place) textRank_[byText[place].id] = place;
 }
