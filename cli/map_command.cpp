@@ -207,7 +207,7 @@ bool putRecord(const TableRecord& record, const std::string& problem, const Call
 // no more of a record than its warnings. A batch is large enough that
 // handing it to the workers costs little beside its calls.
 struct alignas(64) MapBatch {
-    static const size_t kRecords = 8192, kChunk = 512, kChunks = kRecords / kChunk;
+    static constexpr size_t kRecords = 8192, kChunk = 512, kChunks = kRecords / kChunk;
     std::vector<TableRecord> records;    // as read, each record's bytes in `text`
     std::vector<std::string> texts;      // per record: its bytes, which the reader reuses
     std::vector<CallOutcome> outcomes;   // per record: the library's answer
@@ -287,8 +287,8 @@ uint64_t mapInBatches(const CommandContext& context, const MapPlan& plan, const 
             out.put(batch.lines[c].text);
             *records += std::min(batch.count - c * MapBatch::kChunk, MapBatch::kChunk);
             emptied += batch.emptied[c];
+            progress.updateChunk(batch.bytesRead, *records);
         }
-        progress.update(batch.bytesRead, *records);
     };
     while (calling) {
         next = 0;

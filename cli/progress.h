@@ -19,6 +19,11 @@ public:
     void update(uint64_t bytes, uint64_t records) {
         if (enabled_ && ++calls_ % 4096 == 0) redraw(bytes, records);
     }
+    // The same for a caller that tells it once a chunk of records: looks
+    // at the clock every time.
+    void updateChunk(uint64_t bytes, uint64_t records) {
+        if (enabled_) redraw(bytes, records);
+    }
     // Takes the bar off the line, before a message or output to the same
     // terminal; the next update draws it again.
     void clear();
