@@ -188,16 +188,18 @@ if(OVRIN_TESTS AND NOT OVRIN_FUZZ)
 
   # The same output for any number of workers: over messy records, and over
   # the samples and generated lists of people (fewer under a sanitizer).
-  add_test(NAME cli_messy_records_jobs
-    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/messy_records_check.py $<TARGET_FILE:ovrin_command> ${CMAKE_SOURCE_DIR}
-            --jobs-alike map group link)
+  # (The messy records' thousands of small runs, each twice, in the plain
+  # build alone: a sanitizer makes them take many minutes.)
+  if(NOT OVRIN_SANITIZE)
+    add_test(NAME cli_messy_records_jobs
+      COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/cli/messy_records_check.py $<TARGET_FILE:ovrin_command>
+              ${CMAKE_SOURCE_DIR} --jobs-alike map group link)
+  endif()
   set(OVRIN_JOBS_ALIKE_PEOPLE 100000 CACHE STRING "people in the generated lists of the --jobs test")
   set(OVRIN_JOBS_ALIKE_WORKERS "2 3 7" CACHE STRING "the numbers of workers the --jobs test holds to one")
   add_test(NAME cli_jobs_alike
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/cli/jobs_alike.sh $<TARGET_FILE:ovrin_command> $<TARGET_FILE:make_people>
             ${CMAKE_SOURCE_DIR} ${OVRIN_JOBS_ALIKE_PEOPLE} "${OVRIN_JOBS_ALIKE_WORKERS}")
-  # (The messy records' thousands of small runs are too slow for the
-  # ThreadSanitizer build: they stay out of its label.)
   ovrin_threads_test(cli_jobs_alike ovrin_command make_people)
 
   file(GLOB OVRIN_CLI_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*_test.cpp)
